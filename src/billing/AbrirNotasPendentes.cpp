@@ -19,9 +19,6 @@ std::string ListaCfop(const std::string& parametro) {
     return lista;
 }
 
-// The last instant of a day: an issue date carrying a time of day still counts on its day.
-TDateTime FimDoDia(TDateTime data) { return DateOf(data) + (86400.0 * 10000 - 1) / (86400.0 * 10000); }
-
 } // namespace
 
 void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal) {
@@ -60,7 +57,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     linhas.push_back("order by DOCTO_NS");
     sqlNF1.setLines(linhas);
     if (emissaoInicial > 0) sqlNF1.paramByName("EMISSAOINI").setAsDateTime(DateOf(emissaoInicial));
-    if (emissaoFinal > 0) sqlNF1.paramByName("EMISSAOFIM").setAsDateTime(FimDoDia(emissaoFinal));
+    if (emissaoFinal > 0) sqlNF1.paramByName("EMISSAOFIM").setAsDateTime(EndOfDay(emissaoFinal));
 
     AbrirBufferPedidos();
     PrepararItens();

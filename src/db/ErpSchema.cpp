@@ -1,7 +1,9 @@
 // The ERP's tables as this program uses them: every column it reads or writes, with the
-// types it handles them in and the keys it finds rows by. Texts take the database's default
-// character set (WIN1252). Tables without a natural key have none; they get a plain index on
-// the columns they are looked up by.
+// types it handles them in. Texts take the database's default character set (WIN1252).
+// Only the keys the table list names are declared (and NOT NULL only on their columns); a
+// table the list gives no key gets a plain index on the columns it is looked up by, so that
+// nothing here refuses rows an ERP database accepts. DUPLICATAS is identified by ID_DP alone,
+// which the database gives each new row that arrives with 0 or null, as an ERP database does.
 #include "db/ErpSchema.h"
 
 #include "platform/sql/Connection.h"
@@ -128,12 +130,12 @@ const std::vector<std::string>& ErpSchemaStatements() {
 
         // Links between invoices (and their copies) and the sales orders billed on them.
         R"SQL(CREATE TABLE NOTASAI_PEDVEND (
-    FILIAL_NP            INTEGER NOT NULL,
-    NUMNOTA_NP           VARCHAR(6) NOT NULL,
-    SERIENOTA_NP         VARCHAR(2) NOT NULL,
-    NUMPED_NP            VARCHAR(8) NOT NULL,
-    CONSTRAINT PK_NOTASAI_PEDVEND PRIMARY KEY (FILIAL_NP, NUMNOTA_NP, SERIENOTA_NP, NUMPED_NP)
+    FILIAL_NP            INTEGER,
+    NUMNOTA_NP           VARCHAR(6),
+    SERIENOTA_NP         VARCHAR(2),
+    NUMPED_NP            VARCHAR(8)
 ))SQL",
+        "CREATE INDEX IX_NOTASAI_PEDVEND ON NOTASAI_PEDVEND (NUMNOTA_NP, FILIAL_NP, SERIENOTA_NP)",
 
         // Sales orders. The notes are a text blob: their first line may carry the term.
         R"SQL(CREATE TABLE PEDVENDA (
@@ -195,23 +197,23 @@ const std::vector<std::string>& ErpSchemaStatements() {
 
         // Size grid of an order item: the item's quantity is the sum of its rows.
         R"SQL(CREATE TABLE ITENSPVGRADE (
-    PEDIDO_IT            VARCHAR(8) NOT NULL,
-    ITEM_IT              VARCHAR(5) NOT NULL,
-    TAM_IT               VARCHAR(10) NOT NULL,
-    QTPED_IT             DOUBLE PRECISION,
-    CONSTRAINT PK_ITENSPVGRADE PRIMARY KEY (PEDIDO_IT, ITEM_IT, TAM_IT)
+    PEDIDO_IT            VARCHAR(8),
+    ITEM_IT              VARCHAR(5),
+    TAM_IT               VARCHAR(10),
+    QTPED_IT             DOUBLE PRECISION
 ))SQL",
+        "CREATE INDEX IX_ITENSPVGRADE ON ITENSPVGRADE (PEDIDO_IT, ITEM_IT)",
 
         // Packings of an order item; only counted.
         R"SQL(CREATE TABLE ITENSPV_EMBALAGEM (
-    PEDIDO_IT            VARCHAR(8) NOT NULL,
-    ITEM_IT              VARCHAR(5) NOT NULL
+    PEDIDO_IT            VARCHAR(8),
+    ITEM_IT              VARCHAR(5)
 ))SQL",
         "CREATE INDEX IX_ITENSPV_EMBALAGEM ON ITENSPV_EMBALAGEM (PEDIDO_IT, ITEM_IT)",
 
         // Instalments agreed on an order.
         R"SQL(CREATE TABLE PEDVENDA_PARCELAS (
-    PEDVENDA_PP          VARCHAR(8) NOT NULL,
+    PEDVENDA_PP          VARCHAR(8),
     DIAS_PP              INTEGER,
     SITDUP_PP            VARCHAR(2),
     PERC_PP              DOUBLE PRECISION,
@@ -221,7 +223,7 @@ const std::vector<std::string>& ErpSchemaStatements() {
 
         // Instalments of a payment term.
         R"SQL(CREATE TABLE PRAZOPAGTO_PARC (
-    ID_PRAZOPAGTO_PA     INTEGER NOT NULL,
+    ID_PRAZOPAGTO_PA     INTEGER,
     DIAS_PA              INTEGER,
     SIT_PA               VARCHAR(2),
     PERC_PA              DOUBLE PRECISION,
@@ -232,30 +234,31 @@ const std::vector<std::string>& ErpSchemaStatements() {
 
         // Payment conditions: the share of the value due at each day count ('030').
         R"SQL(CREATE TABLE CONDPAGTO (
-    NUM_CP               VARCHAR(3) NOT NULL,
-    COD_CP               VARCHAR(10) NOT NULL,
-    DIAS_CP              VARCHAR(3) NOT NULL,
-    PERC_CP              DOUBLE PRECISION,
-    CONSTRAINT PK_CONDPAGTO PRIMARY KEY (NUM_CP, COD_CP, DIAS_CP)
+    NUM_CP               VARCHAR(3),
+    COD_CP               VARCHAR(10),
+    DIAS_CP              VARCHAR(3),
+    PERC_CP              DOUBLE PRECISION
 ))SQL",
+        "CREATE INDEX IX_CONDPAGTO ON CONDPAGTO (NUM_CP, COD_CP)",
 
         // Generic code tables ('18' invoice terms, '98' order terms). A description is at most
         // 75 characters, the length of the pattern the term lookup compares with it.
         R"SQL(CREATE TABLE TABELA (
-    NUM_TA               VARCHAR(3) NOT NULL,
-    COD_TA               VARCHAR(10) NOT NULL,
-    DESC_TA              VARCHAR(75),
-    CONSTRAINT PK_TABELA PRIMARY KEY (NUM_TA, COD_TA)
+    NUM_TA               VARCHAR(3),
+    COD_TA               VARCHAR(10),
+    DESC_TA              VARCHAR(75)
 ))SQL",
+        "CREATE INDEX IX_TABELA ON TABELA (NUM_TA, COD_TA)",
 
-        // Receivables, one row per instalment. Invoices that share a number in different
-        // series keep their instalments apart.
+        // Receivables, one row per instalment, identified by ID_DP. Generated and copied
+        // receivables of one invoice share branch, number, series and mark: nothing else is
+        // unique.
         R"SQL(CREATE TABLE DUPLICATAS (
-    ID_DP                INTEGER,
-    FILIAL_DP            INTEGER NOT NULL,
-    NUM_DP               VARCHAR(6) NOT NULL,
-    SERIE_NOTA_DP        VARCHAR(2) NOT NULL,
-    ORD_DP               VARCHAR(2) NOT NULL,
+    ID_DP                INTEGER NOT NULL,
+    FILIAL_DP            INTEGER,
+    NUM_DP               VARCHAR(6),
+    SERIE_NOTA_DP        VARCHAR(2),
+    ORD_DP               VARCHAR(2),
     EMISSAO_DP           TIMESTAMP,
     CLIENTE_DP           INTEGER,
     REPRES_DP            INTEGER,
@@ -278,10 +281,18 @@ const std::vector<std::string>& ErpSchemaStatements() {
     STATUS_DP            VARCHAR(1),
     INDISP_DP            VARCHAR(1),
     DTROMANEIO_DP        TIMESTAMP,
-    CONSTRAINT PK_DUPLICATAS PRIMARY KEY (FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP)
+    CONSTRAINT PK_DUPLICATAS PRIMARY KEY (ID_DP)
 ))SQL",
+        "CREATE INDEX IX_DUPLICATAS ON DUPLICATAS (NUM_DP, FILIAL_DP)",
+        "CREATE SEQUENCE GEN_DUPLICATAS_ID",
+        R"SQL(CREATE TRIGGER DUPLICATAS_ID FOR DUPLICATAS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ID_DP IS NULL OR NEW.ID_DP = 0) THEN NEW.ID_DP = NEXT VALUE FOR GEN_DUPLICATAS_ID;
+END)SQL",
+        // The trigger numbers rows for whoever may insert them, without a grant on the generator.
+        "GRANT USAGE ON SEQUENCE GEN_DUPLICATAS_ID TO TRIGGER DUPLICATAS_ID",
 
-        // Configuration parameters by group and key.
+        // Configuration parameters: one row per group and key.
         R"SQL(CREATE TABLE PARAM (
     GRUPO_PA             VARCHAR(20) NOT NULL,
     PARAM_PA             VARCHAR(40) NOT NULL,
@@ -297,10 +308,10 @@ const std::vector<std::string>& ErpSchemaStatements() {
 ))SQL",
 
         R"SQL(CREATE TABLE REPRESENTANTE (
-    COD_RE               INTEGER NOT NULL,
-    NOME_RE              VARCHAR(40),
-    CONSTRAINT PK_REPRESENTANTE PRIMARY KEY (COD_RE)
+    COD_RE               INTEGER,
+    NOME_RE              VARCHAR(40)
 ))SQL",
+        "CREATE INDEX IX_REPRESENTANTE ON REPRESENTANTE (COD_RE)",
 
         R"SQL(CREATE TABLE PRODUTO (
     COD_PR               VARCHAR(15) NOT NULL,
@@ -312,11 +323,11 @@ const std::vector<std::string>& ErpSchemaStatements() {
 
         // Product variants.
         R"SQL(CREATE TABLE PADRONIZ_PRODUTO (
-    PROD_PP              VARCHAR(15) NOT NULL,
-    PADRONIZ_PP          VARCHAR(5) NOT NULL,
-    DESC_PP              VARCHAR(40),
-    CONSTRAINT PK_PADRONIZ_PRODUTO PRIMARY KEY (PROD_PP, PADRONIZ_PP)
+    PROD_PP              VARCHAR(15),
+    PADRONIZ_PP          VARCHAR(5),
+    DESC_PP              VARCHAR(40)
 ))SQL",
+        "CREATE INDEX IX_PADRONIZ_PRODUTO ON PADRONIZ_PRODUTO (PROD_PP, PADRONIZ_PP)",
     };
     return statements;
 }

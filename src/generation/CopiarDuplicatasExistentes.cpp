@@ -3,7 +3,6 @@
 #include "datamodule/TDM.h"
 
 #include "generation/CopiarValor.h"
-#include "generation/DuplicataRepetida.h"
 
 namespace fat {
 
@@ -24,9 +23,6 @@ void TDM::CopiarDuplicatasExistentes() {
         }
     } fechar{sqlDup1};
     for (sqlDup1.open(); !sqlDup1.eof(); sqlDup1.next()) {
-        generation::ExigirDuplicataNova(cdsDup, FilGera, sqlDup1.fieldByName("NUM_DP").asString(),
-                                        sqlDup1.fieldByName("SERIE_NOTA_DP").asString(),
-                                        sqlDup1.fieldByName("ORD_DP").asString());
         cdsDup.append();
         for (int i = 0; i < sqlDup1.fieldCount(); ++i) {
             const Value& valor = sqlDup1.field(i);

@@ -3,7 +3,6 @@
 // due dates from the base date, and the re-split by the order's payment condition.
 #include "datamodule/TDM.h"
 
-#include "generation/DuplicataRepetida.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 
@@ -79,7 +78,6 @@ void TDM::GerarDuplicatasNota() {
         const std::size_t inicio = static_cast<std::size_t>(4 * (i - 1));
         const int dias = inicio < prazo.size() ? StrToIntDef(prazo.substr(inicio, 3), 0) : 0;
         const std::string ordem = Ordem(Parametros.DUP_ORDDUP, i, j);
-        generation::ExigirDuplicataNova(cdsDup, FilGera, numero, serie, ordem);
 
         cdsDup.append();
         campo("ID_DP").setAsInteger(0);

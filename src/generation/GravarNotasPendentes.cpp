@@ -3,10 +3,10 @@
 // after the buffers are applied, rolled back on any error.
 #include "datamodule/TDM.h"
 
+#include "generation/RecusasGravacao.h"
 #include "generation/VerificarPrecisao.h"
 #include "platform/data/DataSetGuards.h"
 #include "platform/core/Errors.h"
-#include "platform/core/UserMessages.h"
 #include "platform/core/Win1252.h"
 #include "platform/sql/Transaction.h"
 
@@ -53,101 +53,110 @@ void TDM::GravarNotasPendentes() {
                             "100, ou na filial derivada de cada nota com 0. Nada foi gravado."));
     PrepararBuffers();
 
-    sql::Transaction transacao(sqlCon, IdentificadorTransacao());
-    if (cdsGera.active()) {
-        data::ControlsSuspended semTela({&cdsGera, &cdsPed, &cdsItens});
-        const auto gera = [this](const char* nome) -> const data::Field& { return cdsGera.fieldByName(nome); };
-        for (cdsGera.first(); !cdsGera.eof(); cdsGera.next()) {
-            const int filial = static_cast<int>(gera("FILIAL_NS").asInteger());
-            const std::string docto = gera("DOCTO_NS").asString();
-            const std::string serie = gera("SERIE_NS").asString();
-            if (FilGeraPorNota) FilGera = FilialDerivada(filial);
+    // Refusals are told once the transaction has ended (the try block's locals, the transaction
+    // among them, are gone before the handler runs), committed or rolled back alike.
+    generation::RecusasGravacao recusas;
+    try {
+        sql::Transaction transacao(sqlCon, IdentificadorTransacao());
+        if (cdsGera.active()) {
+            data::ControlsSuspended semTela({&cdsGera, &cdsPed, &cdsItens});
+            const auto gera = [this](const char* nome) -> const data::Field& { return cdsGera.fieldByName(nome); };
+            for (cdsGera.first(); !cdsGera.eof(); cdsGera.next()) {
+                const int filial = static_cast<int>(gera("FILIAL_NS").asInteger());
+                const std::string docto = gera("DOCTO_NS").asString();
+                const std::string serie = gera("SERIE_NS").asString();
+                if (FilGeraPorNota) FilGera = FilialDerivada(filial);
 
-            // Written off: only the stamp with the null date.
-            if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == DataNula()) {
-                AtualizarDataGeracao(filial, docto, serie, DataNula());
-                continue;
-            }
+                // Written off: only the stamp with the null date.
+                if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == DataNula()) {
+                    AtualizarDataGeracao(filial, docto, serie, DataNula());
+                    continue;
+                }
 
-            // Eligibility.
-            const double valorPedido = gera("VALORPED").asFloat();
-            if (gera("GERADO").asString() != "N" || !CfopGeraDuplicata() || !(valorPedido > 0)) continue;
-            const Amount pedido = Amount::fromDouble(valorPedido);
-            const Amount valorNota = gera("VALOR_NS").asAmount();
-            const std::string tpNota = gera("TPNOTA").asString();
+                // Eligibility.
+                const double valorPedido = gera("VALORPED").asFloat();
+                if (gera("GERADO").asString() != "N" || !CfopGeraDuplicata() || !(valorPedido > 0)) continue;
+                const Amount pedido = Amount::fromDouble(valorPedido);
+                const Amount valorNota = gera("VALOR_NS").asAmount();
+                const std::string tpNota = gera("TPNOTA").asString();
 
-            // Validation.
-            if (!(TPFATUR == "P" && tpNota == "I") && gera("SITDUP").asString().empty() &&
-                (!gera("PRAZOPED").asString().empty() || pedido != valorNota)) {
-                ShowMessageBox(MessageIcon::Error, Win1252("Situação da duplicata não informada na NF ") + docto);
-                continue;
-            }
+                // Validation.
+                if (!(TPFATUR == "P" && tpNota == "I") && gera("SITDUP").asString().empty() &&
+                    (!gera("PRAZOPED").asString().empty() || pedido != valorNota)) {
+                    recusas.Registrar(Win1252("Situação da duplicata não informada na NF ") + docto);
+                    continue;
+                }
 
-            std::string dias;
-            const int n = LerPrazoPedido(gera("PRAZOPED").asString(), dias);
+                std::string dias;
+                const int n = LerPrazoPedido(gera("PRAZOPED").asString(), dias);
 
-            // Stamp only.
-            const bool aVista = GeraNotaAVista();
-            const bool lorevQuebe = NOME_EMPRESA == "LOREV" || NOME_EMPRESA == "QUEBE";
-            if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((lorevQuebe || aVista) && n > 0)) {
-                AtualizarDataGeracao(filial, docto, serie, Today());
-                if (GERARCOPIADUP == "S" && NOME_EMPRESA == "DORANE_FELTRIC") {
-                    CopiarNota();
-                    CopiarItensNota();
+                // Stamp only.
+                const bool aVista = GeraNotaAVista();
+                const bool lorevQuebe = NOME_EMPRESA == "LOREV" || NOME_EMPRESA == "QUEBE";
+                if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((lorevQuebe || aVista) && n > 0)) {
+                    AtualizarDataGeracao(filial, docto, serie, Today());
+                    if (GERARCOPIADUP == "S" && NOME_EMPRESA == "DORANE_FELTRIC") {
+                        CopiarNota();
+                        CopiarItensNota();
+                        CopiarDuplicatasExistentes();
+                        CopiarPedidosNota();
+                        cdsNF100.post();
+                    }
+                    continue;
+                }
+
+                // Generation.
+                if (n <= 0) continue;
+                CopiarNota();
+                DuplicataGravada = false;
+                const bool parcial = GeraParcial(valorNota, pedido);
+                DefinirValorCopia(*this, parcial, pedido, valorNota);
+                const Value valorCopia = cdsNF100.fieldByName("VALOR_NS").value();
+                cdsNF100.fieldByName("VRMERC_NS").setValue(valorCopia);
+                cdsNF100.fieldByName("BASECOMIS_NS").setValue(valorCopia);
+                cdsNF100.fieldByName("NUMPARC_NS").setAsInteger(n);
+                cdsNF100.fieldByName("PRAZO_NS").setAsString(dias);
+                cdsNF100.fieldByName("VRCOMIS_ITEM_NS").setValue(gera("VRCOMIS_ITEM_FAT").value());
+                if (NOME_EMPRESA != "PALDI" && NOME_EMPRESA != "VESKOLA" && pedido == valorNota)
+                    cdsNF100.fieldByName("BASECOMIS_NS").setAsInteger(0);
+                cdsNF100.post();
+
+                if (TPFATUR == "T" || pedido > valorNota || ((lorevQuebe || aVista) && (tpNota == "I" || aVista)))
+                    GerarDuplicatasNota();
+
+                if (GERARCOPIADUP == "S" && (parcial || pedido <= valorNota)) {
                     CopiarDuplicatasExistentes();
-                    CopiarPedidosNota();
-                    cdsNF100.post();
+                    if (!(NOME_EMPRESA == "NUSK" && !parcial)) {
+                        cdsNF100.edit();
+                        cdsNF100.fieldByName("BASECOMIS_NS").setValue(cdsNF100.fieldByName("VALOR_NS").value());
+                        cdsNF100.post();
+                    }
                 }
-                continue;
-            }
 
-            // Generation.
-            if (n <= 0) continue;
-            CopiarNota();
-            DuplicataGravada = false;
-            const bool parcial = GeraParcial(valorNota, pedido);
-            DefinirValorCopia(*this, parcial, pedido, valorNota);
-            const Value valorCopia = cdsNF100.fieldByName("VALOR_NS").value();
-            cdsNF100.fieldByName("VRMERC_NS").setValue(valorCopia);
-            cdsNF100.fieldByName("BASECOMIS_NS").setValue(valorCopia);
-            cdsNF100.fieldByName("NUMPARC_NS").setAsInteger(n);
-            cdsNF100.fieldByName("PRAZO_NS").setAsString(dias);
-            cdsNF100.fieldByName("VRCOMIS_ITEM_NS").setValue(gera("VRCOMIS_ITEM_FAT").value());
-            if (NOME_EMPRESA != "PALDI" && NOME_EMPRESA != "VESKOLA" && pedido == valorNota)
-                cdsNF100.fieldByName("BASECOMIS_NS").setAsInteger(0);
-            cdsNF100.post();
-
-            if (TPFATUR == "T" || pedido > valorNota || ((lorevQuebe || aVista) && (tpNota == "I" || aVista)))
-                GerarDuplicatasNota();
-
-            if (GERARCOPIADUP == "S" && (parcial || pedido <= valorNota)) {
-                CopiarDuplicatasExistentes();
-                if (!(NOME_EMPRESA == "NUSK" && !parcial)) {
-                    cdsNF100.edit();
-                    cdsNF100.fieldByName("BASECOMIS_NS").setValue(cdsNF100.fieldByName("VALOR_NS").value());
-                    cdsNF100.post();
+                // No receivable: nothing of this invoice is written and it stays pending.
+                if (!DuplicataGravada) {
+                    cdsNF100.deleteRecord();
+                    continue;
                 }
+                CopiarItensNota();
+                CopiarPedidosNota();
+                AtualizarDataGeracao(filial, docto, serie, Today());
             }
-
-            // No receivable: nothing of this invoice is written and it stays pending.
-            if (!DuplicataGravada) {
-                cdsNF100.deleteRecord();
-                continue;
-            }
-            CopiarItensNota();
-            CopiarPedidosNota();
-            AtualizarDataGeracao(filial, docto, serie, Today());
         }
-    }
 
-    // The buffers, table by table; a value too large for its column ends the save here.
-    const std::pair<data::ClientDataSet*, const char*> buffers[] = {
-        {&cdsNF100, "NOTASAI"}, {&cdsNP100, "NOTASAI_PEDVEND"}, {&cdsDup, "DUPLICATAS"}, {&cdsItensNS, "ITENSNS"}};
-    for (const auto& [buffer, tabela] : buffers) {
-        generation::VerificarPrecisao(sqlCon, *buffer, tabela);
-        buffer->applyUpdates(0);
+        // The buffers, table by table; a value too large for its column ends the save here.
+        const std::pair<data::ClientDataSet*, const char*> buffers[] = {
+            {&cdsNF100, "NOTASAI"}, {&cdsNP100, "NOTASAI_PEDVEND"}, {&cdsDup, "DUPLICATAS"}, {&cdsItensNS, "ITENSNS"}};
+        for (const auto& [buffer, tabela] : buffers) {
+            generation::VerificarPrecisao(sqlCon, *buffer, tabela);
+            buffer->applyUpdates(0);
+        }
+        transacao.commit();
+    } catch (...) {
+        recusas.Mostrar();
+        throw;
     }
-    transacao.commit();
+    recusas.Mostrar();
 }
 
 } // namespace fat

@@ -60,7 +60,7 @@ void TDM::AbrirNotasDiferenca(const std::string& documento, TDateTime emissaoIni
     linhas.push_back("order by DOCTO_NS");
     sqlNFVrDif.setLines(linhas);
     if (emissaoInicial > 0) sqlNFVrDif.paramByName("EMISSAOINI").setAsDateTime(emissaoInicial);
-    if (emissaoFinal > 0) sqlNFVrDif.paramByName("EMISSAOFIM").setAsDateTime(emissaoFinal);
+    if (emissaoFinal > 0) sqlNFVrDif.paramByName("EMISSAOFIM").setAsDateTime(EndOfDay(emissaoFinal));
     GravarTexto(linhas);
     cdsNFVrDif.setProvider(&dspNFVrDif);
     cdsNFVrDif.open();

@@ -85,22 +85,24 @@ TEST(ErpSchema, NotasaiHoldsEveryCarriedColumnWithItsType) {
     }
 }
 
-TEST(ErpSchema, TablesHaveTheKeysRowsAreFoundBy) {
+// Only the keys the ERP's table list names; a table it gives none has none here either, so
+// that the stand-in refuses nothing an ERP database accepts.
+TEST(ErpSchema, TablesHaveOnlyTheKeysTheTableListNames) {
     struct Case { const char* table; std::vector<std::string> key; };
     const Case cases[] = {
         {"NOTASAI", {"FILIAL_NS", "DOCTO_NS", "SERIE_NS"}},
         {"ITENSNS", {"FILIAL_SA", "DOCTO_SA", "SERIE_SA", "ITEM_SA"}},
-        {"NOTASAI_PEDVEND", {"FILIAL_NP", "NUMNOTA_NP", "SERIENOTA_NP", "NUMPED_NP"}},
         {"PEDVENDA", {"NUM_PV"}},
         {"ITENSPV", {"PEDIDO_IT", "ITEM_IT"}},
-        {"ITENSPVGRADE", {"PEDIDO_IT", "ITEM_IT", "TAM_IT"}},
         {"PARAM", {"GRUPO_PA", "PARAM_PA"}},
-        {"DUPLICATAS", {"FILIAL_DP", "NUM_DP", "SERIE_NOTA_DP", "ORD_DP"}},
-        {"TABELA", {"NUM_TA", "COD_TA"}},
-        {"CONDPAGTO", {"NUM_CP", "COD_CP", "DIAS_CP"}},
         {"PRODUTO", {"COD_PR"}},
-        {"REPRESENTANTE", {"COD_RE"}},
-        {"PADRONIZ_PRODUTO", {"PROD_PP", "PADRONIZ_PP"}},
+        {"DUPLICATAS", {"ID_DP"}},
+        {"NOTASAI_PEDVEND", {}},
+        {"ITENSPVGRADE", {}},
+        {"TABELA", {}},
+        {"CONDPAGTO", {}},
+        {"REPRESENTANTE", {}},
+        {"PADRONIZ_PRODUTO", {}},
         {"PEDVENDA_PARCELAS", {}},
         {"PRAZOPAGTO_PARC", {}},
         {"ITENSPV_EMBALAGEM", {}},
@@ -118,37 +120,36 @@ TEST(ErpSchema, KeysRejectADuplicateAndNothingElse) {
     const Case cases[] = {
         {"insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS) values (1, '000001', '1')",
          "insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS) values (1, '000001', '1')", true},
-        // copies are written with ID_NS and ID_DP 0, many at a time
+        // copies are written with ID_NS 0, many at a time
         {"insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS, ID_NS) values (100, '000001', '1', 0)",
          "insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS, ID_NS) values (100, '000002', '1', 0)", false},
         {"insert into ITENSNS (FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA) values (100, '000001', '1', 1)",
          "insert into ITENSNS (FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA) values (100, '000001', '1', 1)", true},
         {"insert into ITENSNS (FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA) values (100, '000003', '1', 1)",
          "insert into ITENSNS (FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA) values (100, '000003', '2', 1)", false},
-        {"insert into NOTASAI_PEDVEND values (100, '000001', '1', '1234')",
-         "insert into NOTASAI_PEDVEND values (100, '000001', '1', '1234')", true},
-        {"insert into NOTASAI_PEDVEND values (100, '000002', '1', '1234')",
-         "insert into NOTASAI_PEDVEND values (100, '000002', '1', '1235')", false},
         {"insert into PEDVENDA (NUM_PV) values ('1234')", "insert into PEDVENDA (NUM_PV) values ('1234')", true},
         {"insert into ITENSPV (PEDIDO_IT, ITEM_IT) values ('1234', '1')",
          "insert into ITENSPV (PEDIDO_IT, ITEM_IT) values ('1234', '1')", true},
-        {"insert into ITENSPVGRADE values ('1234', '1', '38', 2)",
-         "insert into ITENSPVGRADE values ('1234', '1', '38', 3)", true},
-        {"insert into ITENSPVGRADE values ('1234', '1', '39', 2)",
-         "insert into ITENSPVGRADE values ('1234', '2', '39', 2)", false},
         {"insert into PARAM values ('GERADUP', 'FIL_CODIGO', '100')",
          "insert into PARAM values ('GERADUP', 'FIL_CODIGO', '200')", true},
-        {"insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000001', '1', 'A')",
-         "insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000001', '1', 'A')", true},
-        // the same invoice number in another series has instalments of its own
-        {"insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000002', '1', 'A')",
-         "insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000002', '2', 'A')", false},
-        {"insert into TABELA values ('98', '05', 'a')", "insert into TABELA values ('98', '05', 'b')", true},
-        {"insert into TABELA values ('18', '06', 'a')", "insert into TABELA values ('98', '06', 'a')", false},
-        {"insert into CONDPAGTO values ('98', '05', '030', 30)", "insert into CONDPAGTO values ('98', '05', '030', 70)", true},
         {"insert into PRODUTO (COD_PR) values ('1234')", "insert into PRODUTO (COD_PR) values ('1234')", true},
-        {"insert into REPRESENTANTE values (5, 'a')", "insert into REPRESENTANTE values (5, 'b')", true},
-        {"insert into PADRONIZ_PRODUTO values ('1234', '01', 'a')", "insert into PADRONIZ_PRODUTO values ('1234', '01', 'b')", true},
+        // A generated receivable and the copy of a stored one share branch, number, series and
+        // mark; written with ID_DP 0 (or none), each gets an identifier of its own.
+        {"insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000001', '1', 'A')",
+         "insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (0, 100, '000001', '1', 'A')", false},
+        {"insert into DUPLICATAS (FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (100, '000001', '1', 'A')",
+         "insert into DUPLICATAS (ID_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP) values (null, 100, '000001', '1', 'A')", false},
+        {"insert into DUPLICATAS (ID_DP, NUM_DP) values (900, '000009')",
+         "insert into DUPLICATAS (ID_DP, NUM_DP) values (900, '000010')", true},
+        // no key named: the ERP may hold such rows twice
+        {"insert into NOTASAI_PEDVEND values (100, '000001', '1', '1234')",
+         "insert into NOTASAI_PEDVEND values (100, '000001', '1', '1234')", false},
+        {"insert into ITENSPVGRADE values ('1234', '1', '38', 2)",
+         "insert into ITENSPVGRADE values ('1234', '1', '38', 3)", false},
+        {"insert into TABELA values ('98', '05', 'a')", "insert into TABELA values ('98', '05', 'b')", false},
+        {"insert into CONDPAGTO values ('98', '05', '030', 30)", "insert into CONDPAGTO values ('98', '05', '030', 70)", false},
+        {"insert into REPRESENTANTE values (5, 'a')", "insert into REPRESENTANTE values (5, 'b')", false},
+        {"insert into PADRONIZ_PRODUTO values ('1234', '01', 'a')", "insert into PADRONIZ_PRODUTO values ('1234', '01', 'b')", false},
         {"insert into PEDVENDA_PARCELAS values ('1234', 30, '01', 50, 'S')",
          "insert into PEDVENDA_PARCELAS values ('1234', 30, '01', 50, 'S')", false},
         {"insert into CONFIG values ('X', 'P', 'N')", "insert into CONFIG values ('X', 'P', 'N')", false},
@@ -167,6 +168,8 @@ TEST(ErpSchema, KeysRejectADuplicateAndNothingElse) {
             EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
         }
     }
+    // The database numbers the receivables written without an identifier.
+    EXPECT_EQ(db.scalar("select count(distinct ID_DP) from DUPLICATAS where ID_DP > 0 and NUM_DP = '000001'"), "4");
 }
 
 // The statements the program runs, as it writes them: each must prepare on a fresh schema, so

@@ -68,7 +68,8 @@ TEST_F(Duplicatas, EveryColumnOfTheRow) {
                      " cast(VALORNOTA_DP as varchar(20)), COMISSAO_DP, COMISPREP_DP, COMISSAOGER_DP,"
                      " cast(VRCOMIS_ITEM_DP as varchar(20)), SIT_DP, PERCDESC_DP, VINCULA_DP, TIPO_DP,"
                      " CODCONTABIL_DP, STATUS_DP, INDISP_DP, DTROMANEIO_DP from DUPLICATAS"),
-              std::vector<std::string>{"0|100|000001|1|A|10/03/2026|1|7|8|9|09/04/2026|09/04/2026|90.00|90.00|90.00|"
+              // ID_DP written as 0 and given by the database: the first of its generator.
+              std::vector<std::string>{"1|100|000001|1|A|10/03/2026|1|7|8|9|09/04/2026|09/04/2026|90.00|90.00|90.00|"
                                        "2,5|1,5|0,5|4.50|01|3|S|DP|CC-1|A|N|null"});
 }
 

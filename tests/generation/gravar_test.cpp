@@ -2,6 +2,9 @@
 // item copies and stamps, read back from the database.
 #include "GenerationFixture.h"
 
+#include <chrono>
+#include <future>
+
 namespace fat::test {
 namespace {
 
@@ -110,6 +113,71 @@ TEST_F(Gravar, AnInvoiceWithoutSituationIsRefusedWithAMessageAndTheOthersGoOn) {
     }
 }
 
+// A refusal's box waits for the user, who may be away: it comes only once the save's transaction
+// has ended, so that the invoices stamped before it are not held locked meanwhile.
+TEST_F(Gravar, RefusalBoxesComeInOrderAfterTheTransactionHasEnded) {
+    Nota primeira;
+    nota(primeira);
+    for (const char* docto : {"000002", "000003"}) {
+        Nota recusada;
+        recusada.docto = docto;
+        recusada.sitdup = "";
+        nota(recusada);
+    }
+    carregar();
+
+    // At each box, another workstation changes the first invoice's row; a box shown while the
+    // stamp is held would keep it waiting until the save ends.
+    std::vector<std::string> textos;
+    std::vector<bool> semEsperar;
+    std::vector<std::unique_ptr<sql::Connection>> outras;
+    std::vector<std::future<void>> alteracoes; // a change still waiting ends with the save
+    const MessagePresenter anterior = SetMessagePresenter([&](const MessageBoxRequest& caixa) {
+        textos.push_back(caixa.text);
+        sql::Connection& outra = *outras.emplace_back(db.newConnection());
+        alteracoes.push_back(std::async(std::launch::async, [&outra] {
+            outra.executeImmediate("update NOTASAI set OBSREGSAI_NS = 'outra estacao' where FILIAL_NS = 1 and"
+                                   " DOCTO_NS = '000001' and SERIE_NS = '1'");
+        }));
+        semEsperar.push_back(alteracoes.back().wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+    });
+    const auto restaurar = [&] {
+        SetMessagePresenter(anterior);
+        for (auto& a : alteracoes) try { a.get(); } catch (...) {}
+    };
+    try {
+        dm.GravarNotasPendentes();
+    } catch (...) {
+        restaurar();
+        throw;
+    }
+    restaurar();
+
+    EXPECT_EQ(textos, (std::vector<std::string>{Win1252("Situação da duplicata não informada na NF 000002"),
+                                                Win1252("Situação da duplicata não informada na NF 000003")}));
+    EXPECT_EQ(semEsperar, (std::vector<bool>{true, true}));
+    EXPECT_EQ(escrito(), Gerada);
+    EXPECT_EQ(carimbo("000001"), "20/03/2026");
+    EXPECT_EQ(linhas("select OBSREGSAI_NS from NOTASAI where FILIAL_NS = 1 and DOCTO_NS = '000001'"),
+              std::vector<std::string>{"outra estacao"});
+}
+
+// A save that fails still tells its refusals, after the rollback.
+TEST_F(Gravar, RefusalBoxesAreShownAlsoWhenTheSaveFails) {
+    Nota recusada;
+    recusada.sitdup = "";
+    nota(recusada);
+    Nota outra;
+    outra.docto = "000002";
+    nota(outra);
+    carregar();
+    db.exec("update NOTASAI set DTGERACONT_NS = '2026-03-19' where DOCTO_NS = '000002'"); // stamped elsewhere
+    EXPECT_THROW(dm.GravarNotasPendentes(), Error);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, Win1252("Situação da duplicata não informada na NF 000001"));
+    EXPECT_EQ(escrito(), (Escrito{"0", "0", "0", "0", "1"})); // only the other workstation's stamp
+}
+
 TEST(GravarPorCaso, StampOnlyOrGenerationUnderBillingP) {
     struct Caso {
         const char* descricao;
@@ -174,9 +242,10 @@ TEST_F(Gravar, DoraneFeltricCopiesTheInvoiceAndItsReceivablesOnAStampOnlyPath) {
     EXPECT_EQ(linhas("select cast(VALOR_NS as varchar(20)), cast(VRMERC_NS as varchar(20)), NUMPARC_NS, PRAZO_NS"
                      " from NOTASAI where FILIAL_NS = 100"),
               std::vector<std::string>{"100.00|100.00|3|30/60/90 DDL"});
+    // Written with ID_DP 0: the database gives each copy an identifier of its own.
     EXPECT_EQ(linhas("select ID_DP, FILIAL_DP, ORD_DP, cast(VALOR_DP as varchar(20)), SIT_DP from DUPLICATAS"
                      " where FILIAL_DP = 100 order by ORD_DP"),
-              (std::vector<std::string>{"0|100|A|60.00|03", "0|100|B|40.00|03"}));
+              (std::vector<std::string>{"1|100|A|60.00|03", "2|100|B|40.00|03"}));
 }
 
 TEST_F(Gravar, ACopyWithoutReceivablesIsDroppedAndTheInvoiceStaysPending) {
@@ -307,33 +376,6 @@ TEST_F(Gravar, BranchesWithTheSameDerivedBranchShareIt) {
     EXPECT_EQ(linhas("select distinct FILIAL_SA, DOCTO_SA from ITENSNS order by 2"),
               (std::vector<std::string>{"100|000001", "100|000002", "200|000003"}));
     EXPECT_EQ(contar("DUPLICATAS where FILIAL_DP = 100"), "6");
-}
-
-TEST_F(Gravar, ACopiedReceivableWithTheMarkOfAGeneratedOneEndsTheSaveAndWritesNothing) {
-    // Partial billing with copies of the stored receivables: the generated instalment A and the
-    // copy of the stored A would share DUPLICATAS' key.
-    dm.TPFATUR = "P";
-    dm.GERARCOPIADUP = "S";
-    Nota antes;
-    antes.docto = "000000";
-    nota(antes);
-    Nota n;
-    n.tpnota = "M";
-    n.valorPed = 150;
-    nota(n);
-    db.exec("insert into DUPLICATAS (FILIAL_DP, NUM_DP, SERIE_NOTA_DP, ORD_DP, EMISSAO_DP, VALOR_DP)"
-            " values (1, '000001', '1', 'A', '2026-03-10', 100.00)");
-    carregar();
-    try {
-        dm.GravarNotasPendentes();
-        ADD_FAILURE() << "saved";
-    } catch (const Error& e) {
-        const std::string texto = e.what();
-        EXPECT_NE(texto.find("Duplicata repetida"), std::string::npos) << texto;
-        EXPECT_NE(texto.find("NF 000001"), std::string::npos) << texto;
-        EXPECT_NE(texto.find("ordem A"), std::string::npos) << texto;
-    }
-    EXPECT_EQ(escrito(), Nada);
 }
 
 TEST_F(Gravar, NothingPendingWritesNothing) {

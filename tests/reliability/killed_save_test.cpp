@@ -12,6 +12,7 @@
 #include "db/ErpSchema.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/UserMessages.h"
+#include "platform/core/Win1252.h"
 #include "platform/ini/ExecutablePath.h"
 #include "support/MessageRecorder.h"
 #include "support/ServerDatabase.h"
@@ -65,7 +66,7 @@ TEST(DISABLED_KilledSaveChild, LoadsAndSaves) {
 
     SetTodayFunction(&Hoje);
     ini::SetExecutablePathForTesting(std::string(dir) + "/faturamento");
-    MessageRecorder refusals; // the invoices the save refuses, each with a box
+    MessageRecorder refusals; // boxes shown before the apply: none, they wait for the transaction's end
     TDM dm;
     dm.DataModuleCreate();
     dm.AbrirNotasPendentes("", 0, 0);
@@ -197,10 +198,11 @@ TEST_P(KilledSave, NothingOfAKilledSaveRemainsAndTheNextSaveWritesEverythingExac
             } else if (word == "buffers") {
                 Buffers b;
                 in >> b.copies >> b.links >> b.receivables >> b.itemCopies >> b.stamps >> b.refused;
+                EXPECT_EQ(b.refused, 0) << "a refusal's box waits until the save's transaction has ended";
                 if (buffers) {
                     EXPECT_EQ(b.rows(), buffers->rows()) << "every start fills the same buffers";
                 } else {
-                    std::cout << "[ reliability ] the save writes " << b.rows() << ", refuses " << b.refused << "\n";
+                    std::cout << "[ reliability ] the save writes " << b.rows() << "\n";
                 }
                 buffers = b;
             } else if (word == "at") {
@@ -237,7 +239,10 @@ TEST_P(KilledSave, NothingOfAKilledSaveRemainsAndTheNextSaveWritesEverythingExac
     std::printf("[ reliability ] their save: %.2f s\n", Seconds(start));
     const SaveRows after = CountSaveRows(dm.sqlCon);
     EXPECT_EQ(after - before, buffers->rows());
-    EXPECT_EQ(static_cast<std::int64_t>(messages.boxes.size()), buffers->refused);
+    // The refusals the killed saves never showed come once this save has ended.
+    EXPECT_FALSE(messages.boxes.empty());
+    for (const auto& box : messages.boxes)
+        EXPECT_EQ(box.text.rfind(Win1252("Situação da duplicata não informada na NF "), 0), 0u) << box.text;
 
     // What was written is no longer pending, and saving the rest again adds nothing.
     dm.AbrirNotasPendentes("", 0, 0);

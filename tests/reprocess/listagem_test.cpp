@@ -117,6 +117,18 @@ TEST_F(Listagem, FiltersByPeriodAndNumber) {
     }
 }
 
+// The final date takes in its whole day: a copy issued in the afternoon of the period's last day.
+TEST_F(Listagem, ACopyIssuedWithATimeOfDayOnTheFinalDateIsListed) {
+    notaSai({.docto = "000001", .emissao = "2026-03-20"});
+    notaSai({.filial = 100, .docto = "000001", .emissao = "2026-03-20", .vrmerc = 90});
+    itemCopia(100, "000001", 1, "X", 80);
+    db.exec("update NOTASAI set EMISSAO_NS = '2026-03-20 14:00:00' where DOCTO_NS = '000001'");
+    listar("", EncodeDate(2026, 3, 20), EncodeDate(2026, 3, 20));
+    EXPECT_EQ(listadas(), std::vector<std::string>{"100/000001/1"});
+    listar("", EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 19));
+    EXPECT_TRUE(listadas().empty());
+}
+
 TEST_F(Listagem, QueryTextIsWrittenBesideTheProgram) {
     const std::string arquivo = ini::ExecutableDir() + "/quiral.sql";
     std::ofstream(arquivo) << "an older text that is much longer than nothing\n";

@@ -55,8 +55,9 @@ struct EndToEnd : ::testing::Test {
         return r;
     }
 
-    // An invoice of 100.00 issued on 10/03/2026 with one order and an instalment plan of 30/60 days.
-    void notaComPedido(const std::string& docto, const std::string& pedido) {
+    // An invoice of 100.00 issued on 10/03/2026 with one order and an instalment plan of 30/60 days;
+    // the order's item billed on it is worth the given price.
+    void notaComPedido(const std::string& docto, const std::string& pedido, const std::string& precoItem = "100") {
         exec("insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS, EMISSAO_NS, DTSAIDA_NS, VALOR_NS, VRMERC_NS, CFOP_NS,"
              " PRAZO_NS, NUMPARC_NS, TPNOTA_NS, CODIGO_NS, NOME_NS, REPRES_NS, PREPOSTO_NS) values (1, " +
              QuotedStr(docto) + ", '1', '2026-03-10', '2026-03-12', 100, 100, '5101', '30/60 DDL', 2, 'S', 1,"
@@ -67,7 +68,8 @@ struct EndToEnd : ::testing::Test {
         exec("insert into NOTASAI_PEDVEND values (1, " + QuotedStr(docto) + ", '1', " + QuotedStr(pedido) + ")");
         exec("insert into ITENSPV (PEDIDO_IT, ITEM_IT, PROD_IT, PRECO_IT, PRECO_BRUTO_IT, NF_IT, SERIE_IT, FILIAL_IT,"
              " DTFATUR_IT, TP_COMIS_IT, PERC_COMIS_IT) values (" +
-             QuotedStr(pedido) + ", '1', 'PROD-1', 100, 100, " + QuotedStr(docto) + ", '1', 1, '2026-03-10', 'R', 0)");
+             QuotedStr(pedido) + ", '1', 'PROD-1', " + precoItem + ", " + precoItem + ", " + QuotedStr(docto) +
+             ", '1', 1, '2026-03-10', 'R', 0)");
         exec("insert into ITENSPVGRADE values (" + QuotedStr(pedido) + ", '1', '38', 1)");
         for (const char* dias : {"30", "60"})
             exec("insert into PEDVENDA_PARCELAS values (" + QuotedStr(pedido) + ", " + dias + ", '01', 50, 'S')");
@@ -132,6 +134,44 @@ TEST_F(EndToEnd, OpenLoadWriteOneOffSaveAndTheDatabaseHoldsTheResult) {
     QTest::mouseClick(w->btProc, Qt::LeftButton);
     EXPECT_EQ(w->lbQtNotas->text(), "0 notas pendentes.");
     // The program ends with the window still open: the data module goes first.
+}
+
+// A company that copies the ERP's receivables (LOREV, GERARCOPIADUP "S") bills a month of partial
+// billing in which one invoice already has receivables stored by the ERP: the whole month saves.
+TEST_F(EndToEnd, ALorevMonthWithStoredReceivablesOfAPartlyBilledInvoiceSavesWhole) {
+    exec("insert into CONFIG (NOME_EMPRESA, TPFATUR, GERARCOPIADUP) values ('LOREV', 'P', 'S')");
+    notaComPedido("000001", "PED1", "150");
+    notaComPedido("000002", "PED2", "130");
+    for (const char* linha : {"'A', '2026-04-09', 60.00", "'B', '2026-05-09', 40.00"})
+        exec(std::string("insert into DUPLICATAS (ORD_DP, VENCTO_DP, VALOR_DP, FILIAL_DP, NUM_DP, SERIE_NOTA_DP,"
+                         " EMISSAO_DP, SIT_DP) values (") +
+             linha + ", 1, '000001', '1', '2026-03-10', '01')");
+
+    auto app = CriarAplicacao();
+    ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].text;
+    TForm1& main = *app->Form1;
+    main.show();
+    QTest::mouseClick(main.btNota, Qt::LeftButton);
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    auto* w = qobject_cast<TfrmProcessaNF*>(main.mdiArea()->subWindowList()[0]->widget());
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->btProc, Qt::LeftButton);
+    EXPECT_EQ(w->lbQtNotas->text(), "2 notas pendentes.");
+
+    QTest::mouseClick(w->btGravar, Qt::LeftButton);
+    ASSERT_EQ(messages.boxes.size(), 1u) << messages.boxes.back().text;
+    EXPECT_EQ(messages.boxes[0].text, "Notas Atualizadas com sucesso.");
+
+    // Each copy carries its unbilled part in two instalments; 000001's copy also holds the ERP's
+    // two receivables, with the same marks.
+    EXPECT_EQ(rows("select NUM_DP, ORD_DP, cast(VALOR_DP as varchar(20)) from DUPLICATAS where FILIAL_DP = 100"
+                   " order by ID_DP"),
+              (std::vector<std::string>{"000001|A|25.00", "000001|B|25.00", "000001|A|60.00", "000001|B|40.00",
+                                        "000002|A|15.00", "000002|B|15.00"}));
+    EXPECT_EQ(rows("select DOCTO_NS, cast(DTGERACONT_NS as date) from NOTASAI where FILIAL_NS = 1 order by DOCTO_NS"),
+              (std::vector<std::string>{"000001|20/03/2026", "000002|20/03/2026"}));
+    QTest::mouseClick(w->btProc, Qt::LeftButton);
+    EXPECT_EQ(w->lbQtNotas->text(), "0 notas pendentes.");
 }
 
 } // namespace

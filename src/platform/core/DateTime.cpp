@@ -104,6 +104,8 @@ TDateTime DateOf(TDateTime value) {
     return static_cast<double>(day);
 }
 
+TDateTime EndOfDay(TDateTime value) { return DateOf(value) + (86400.0 * 10000 - 1) / (86400.0 * 10000); }
+
 int DayOfTheWeek(TDateTime value) {
     // 30/12/1899 was a Saturday (6).
     const auto day = static_cast<std::int64_t>(DateOf(value));

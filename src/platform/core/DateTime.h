@@ -21,6 +21,9 @@ TDateTime EncodeDateTime(const DateParts& parts);
 // Rounds to the nearest ten-thousandth of a second, the resolution the database keeps.
 DateParts DecodeDateTime(TDateTime value);
 TDateTime DateOf(TDateTime value);
+// The last ten-thousandth of a second of the value's day: a bound that still takes in a
+// timestamp with a time of day on that day.
+TDateTime EndOfDay(TDateTime value);
 // Monday = 1 ... Sunday = 7.
 int DayOfTheWeek(TDateTime value);
 bool IsValidDate(int year, int month, int day);
