@@ -3,6 +3,7 @@
 #include "directory/DatabaseChooser.h"
 #include "directory/QDXConnection.h"
 #include "directory/ResponseCodec.h"
+#include "platform/net/HttpClient.h"
 #include "support/HttpTestServer.h"
 
 using namespace fat;
