@@ -18,5 +18,5 @@ Categories=Office;Finance;
 ")
 message(STATUS "Installing: ${fat_entry}")
 if(FAT_MENU_DIR)
-  file(INSTALL "${fat_entry}" DESTINATION "$ENV{DESTDIR}${FAT_MENU_DIR}")
+  file(INSTALL "${fat_entry}" DESTINATION "${FAT_MENU_DIR}") # file(INSTALL) adds DESTDIR itself
 endif()
