@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  qt6-base-dev libgl-dev libcurl4-openssl-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libcurl4-openssl-dev zlib1g-dev
   googletest libgtest-dev
   clang-14 libclang-rt-14-dev
   libasan8 libubsan1 liblsan0

@@ -2,13 +2,16 @@
 
 #include "datamodule/TDM.h"
 #include "generation/TForm4.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/core/Win1252.h"
 #include "platform/core/UserMessages.h"
 #include "platform/data/DataSetGuards.h"
 #include "platform/ui/ButtonGlyphs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/Encerramento.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/QtText.h"
 
@@ -347,6 +350,8 @@ void TfrmProcessaNF::AvancarProgresso() {
         pintura_.start();
     }
     QCoreApplication::processEvents();
+    // The program was asked to end meanwhile: the load stops here, nothing of it is kept.
+    if (ui::EncerramentoPedido()) throw Error(Win1252("Carga interrompida: o programa está sendo encerrado."));
     if (posicao_ == maximo_) ui::SetLabelText(*lbProgresso, Texto("Fim de Processamento"));
 }
 

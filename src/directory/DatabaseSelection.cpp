@@ -2,6 +2,7 @@
 
 #include "directory/QDXConnection.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Win1252.h"
 
 namespace fat::directory {
 
@@ -20,7 +21,7 @@ const TDatabaseInfo* FirstDatabase(const TCompanyInfo* company, int kind, int pa
 }
 
 DialogResult TQDXConnection::SelectDatabase(int kind) {
-    if (!chooser_) throw Error("No database chooser is installed");
+    if (!chooser_) throw Error(Win1252("Não há como escolher o banco de dados: a janela de seleção não está disponível."));
     std::vector<const TDatabaseInfo*> entries;
     std::vector<std::string> descriptions;
     for (const auto& company : companies_)
@@ -31,7 +32,7 @@ DialogResult TQDXConnection::SelectDatabase(int kind) {
     const DatabaseChooser::Choice choice = chooser_->Choose(descriptions, entries.empty() ? -1 : 0);
     if (choice.result == DialogResult::Ok) {
         if (choice.index < 0 || choice.index >= static_cast<int>(entries.size()))
-            throw Error("No database was selected");
+            throw Error("Nenhum banco de dados foi selecionado.");
         selectedDatabase_ = entries[static_cast<std::size_t>(choice.index)];
     }
     return choice.result;

@@ -7,8 +7,23 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetError.h"
 
 namespace fat::directory {
+namespace {
+
+FalhaCarga::Tipo FalhaDeRede(net::NetError::Kind kind) {
+    switch (kind) {
+    case net::NetError::Kind::HostNotFound: return FalhaCarga::Tipo::ServidorNaoEncontrado;
+    case net::NetError::Kind::Timeout: return FalhaCarga::Tipo::TempoEsgotado;
+    case net::NetError::Kind::TooLarge: return FalhaCarga::Tipo::RespostaInvalida;
+    case net::NetError::Kind::CouldNotConnect:
+    case net::NetError::Kind::Protocol: break;
+    }
+    return FalhaCarga::Tipo::ServidorInacessivel;
+}
+
+} // namespace
 
 TQDXConnection::TQDXConnection() {
     worker_ = std::make_unique<TQDXConnectionThread>([this] { PeriodicStep(); });
@@ -61,7 +76,8 @@ const TCompanyInfo* TQDXConnection::Company(int index) const {
 std::string TQDXConnection::GetText(const std::string& url) {
     const net::HttpResponse response = http_->get(url);
     if (!response.succeeded())
-        throw Error("The directory server answered HTTP status " + std::to_string(response.status) + " for " + url);
+        throw HttpStatusError(response.status, "The directory server answered HTTP status " +
+                                                   std::to_string(response.status) + " for " + url);
     return encrypt_ ? DecodeResponse(response.body) : response.body;
 }
 
@@ -75,12 +91,21 @@ void TQDXConnection::LoadDatabases() noexcept {
         http_->setCredentials(userName_, password_);
         offline_ = true;
         lastLoadError_.clear();
+        lastLoadFailure_ = {};
         ParseCompanies(GetText(baseUrl_ + kListPath));
         return;
+    } catch (const net::NetError& e) {
+        lastLoadError_ = e.what();
+        lastLoadFailure_ = {FalhaDeRede(e.kind())};
+    } catch (const HttpStatusError& e) {
+        lastLoadError_ = e.what();
+        lastLoadFailure_ = {FalhaCarga::Tipo::StatusHttp, e.status()};
     } catch (const std::exception& e) {
         lastLoadError_ = e.what();
+        lastLoadFailure_ = {FalhaCarga::Tipo::RespostaInvalida};
     } catch (...) {
         lastLoadError_ = "unknown error";
+        lastLoadFailure_ = {FalhaCarga::Tipo::RespostaInvalida};
     }
     companies_.clear();
     selectedDatabase_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 #include "directory/DatabaseChooser.h"
 #include "directory/DatabaseInfo.h"
+#include "directory/FalhaCarga.h"
+#include "platform/core/Errors.h"
 #include "platform/net/ProxySettings.h"
 
 #include <memory>
@@ -12,6 +14,16 @@ namespace fat::net { class HttpClient; }
 namespace fat::directory {
 
 class TQDXConnectionThread;
+
+// An answer with a status other than 2xx.
+class HttpStatusError : public Error {
+public:
+    HttpStatusError(int status, const std::string& message) : Error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
 
 // Which system the client serves. This product is the first; the first two share the
 // directory credentials, and only the first has its company list parsed.
@@ -57,10 +69,12 @@ public:
     bool Encrypt() const { return encrypt_; }
 
     // Fetches and parses the list. Never raises: on any failure Companies is empty, Offline
-    // stays true and LastLoadError() tells why. SelectedDatabase is cleared, since it pointed
-    // into the list being replaced.
+    // stays true, LastLoadFailure() says which kind of failure it was and LastLoadError() tells
+    // the developer why (it may quote the answer: never show it to the user). SelectedDatabase
+    // is cleared, since it pointed into the list being replaced.
     void LoadDatabases() noexcept;
     const std::string& LastLoadError() const { return lastLoadError_; }
+    const FalhaCarga& LastLoadFailure() const { return lastLoadFailure_; }
 
     int CompanyCount() const { return static_cast<int>(companies_.size()); }
     // The company at a 0-based index in server order; none outside the list.
@@ -77,7 +91,8 @@ public:
     // Not owned; must outlive its use. nullptr removes it.
     void SetDatabaseChooser(DatabaseChooser* chooser) { chooser_ = chooser; }
 
-    // One GET and the decoding of its body. Raises on a failed request or a status other than 2xx.
+    // One GET and the decoding of its body. Raises on a failed request (net::NetError) or a
+    // status other than 2xx (HttpStatusError).
     std::string GetText(const std::string& url);
     std::string DecodeResponse(std::string_view body) const;
 
@@ -103,6 +118,7 @@ private:
     const TDatabaseInfo* selectedDatabase_ = nullptr;
     DatabaseChooser* chooser_ = nullptr;
     std::string lastLoadError_;
+    FalhaCarga lastLoadFailure_;
     std::unique_ptr<TQDXConnectionThread> worker_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/QtText.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace fat {
 namespace {
 
@@ -23,6 +26,24 @@ void LargeType(QWidget& control) {
     f.setPointSize(14);
     f.setBold(true);
     control.setFont(f);
+}
+
+// The question was laid out for a narrower face than the one standing in for it here: where a
+// line is wider than the label, its letters move a little closer together, so that none is lost.
+void CaberNaLargura(QLabel& label) {
+    QFont f = label.font();
+    const QFontMetricsF medida(f);
+    qreal maior = 0;
+    qsizetype letras = 1;
+    for (const QString& linha : label.text().split(QLatin1Char('\n')))
+        if (const qreal largura = medida.horizontalAdvance(linha); largura > maior) {
+            maior = largura;
+            letras = std::max<qsizetype>(linha.size(), 1);
+        }
+    const qreal espaco = label.contentsRect().width() - 2;
+    if (maior <= espaco) return;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -(maior - espaco) / static_cast<qreal>(letras));
+    label.setFont(f);
 }
 
 } // namespace
@@ -47,6 +68,7 @@ TForm4::TForm4(QWidget* parent)
     LargeType(*Label1);
     ui::SetTextColour(*Label1, ui::Red);
     Label1->setGeometry(64, 72, 337, 48);
+    CaberNaLargura(*Label1);
 
     Label2 = ui::NewLabel(this, "Label2", QString::fromUtf8("Nota Fiscal "), QPoint(64, 32));
     LargeType(*Label2);

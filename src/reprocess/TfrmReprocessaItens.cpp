@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -111,8 +112,10 @@ void TfrmReprocessaItens::criarControles() {
     dbgNFVrDif->setColumns(ColunasNFVrDif());
     dbgNFVrDif->setDataSet(&dm_->cdsNFVrDif);
 
-    // The select-all box sits on the title row, over the SELEC column.
-    cbMarcarTodos = new QCheckBox(dbgNFVrDif->horizontalHeader()->viewport());
+    // The select-all box sits on the title row, over the SELEC column. It is the window's child
+    // laid over the grid, not the title row's: assistive technology sees a grid's titles only as
+    // header cells and would never reach a control inside them.
+    cbMarcarTodos = new QCheckBox(this);
     Name(*cbMarcarTodos, "cbMarcarTodos", true);
     cbMarcarTodos->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     posicionarMarcarTodos();
@@ -147,6 +150,8 @@ void TfrmReprocessaItens::ligarEventos() {
     QHeaderView* titulos = dbgNFVrDif->horizontalHeader();
     connect(titulos, &QHeaderView::sectionResized, this, [this] { posicionarMarcarTodos(); });
     connect(titulos, &QHeaderView::geometriesChanged, this, [this] { posicionarMarcarTodos(); });
+    connect(titulos, &QHeaderView::sectionMoved, this, [this] { posicionarMarcarTodos(); });
+    connect(dbgNFVrDif->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { posicionarMarcarTodos(); });
     // Every control passes its events here first: the window shows no hints (see eventFilter).
     for (QWidget* controle : findChildren<QWidget*>()) controle->installEventFilter(this);
     // A click in the SELEC column ticks or unticks its row (the grid's check-box column); a click
@@ -157,7 +162,9 @@ void TfrmReprocessaItens::posicionarMarcarTodos() {
     const QHeaderView* titulos = dbgNFVrDif->horizontalHeader();
     const int x = titulos->sectionViewportPosition(0) + (titulos->sectionSize(0) - LadoMarcarTodos) / 2;
     const int y = std::max((titulos->height() - LadoMarcarTodos) / 2, 0);
-    cbMarcarTodos->setGeometry(x, y, LadoMarcarTodos, LadoMarcarTodos);
+    const QPoint naJanela = titulos->viewport()->mapTo(this, QPoint(x, y));
+    cbMarcarTodos->setGeometry(naJanela.x(), naJanela.y(), LadoMarcarTodos, LadoMarcarTodos);
+    cbMarcarTodos->raise();
 }
 
 TfrmReprocessaItens* TfrmReprocessaItens::Abrir(TDM& dm, QMdiArea& area) {

@@ -25,8 +25,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mdiArea_->setObjectName("ClientArea");
     setCentralWidget(mdiArea_);
 
-    // The button sits on the frame above the client area, where the child windows open.
-    btNota = new QPushButton(QString::fromUtf8("Consulta Faturamento"), mdiArea_);
+    // The button sits on the frame above the client area, where the child windows open. It is a
+    // child of the frame itself: a scroll area (the client area) shows assistive technology only
+    // its viewport and scroll bars, and the button would be out of their reach.
+    btNota = new QPushButton(QString::fromUtf8("Consulta Faturamento"), this);
     btNota->setObjectName("btNota");
     btNota->setGeometry(80, 8, 177, 25);
     btNota->setIcon(ui::DocumentGlyph());

@@ -3,6 +3,7 @@
 #include "directory/DatabaseChooser.h"
 #include "directory/QDXConnection.h"
 #include "directory/ResponseCodec.h"
+#include "platform/net/HttpClient.h"
 #include "support/HttpTestServer.h"
 
 using namespace fat;
@@ -103,3 +104,72 @@ TEST_F(DirectoryMode, FailuresShowTheBoxAndEndTheProcess) {
         expectFailureBox();
     }
 }
+
+namespace {
+
+// An answer that is no list of companies, yet holds what the scrambling keeps from the user.
+const std::string Secret = R"({"host": "/segredo/banco.fdb", "password": "fennelrot"})";
+
+TEST_F(DirectoryMode, TheFailureBoxSaysInPortugueseWhatFailedAndNeverQuotesTheAnswer) {
+    struct Case {
+        const char* what;
+        test::HttpTestServer::Handler handler; // none: nothing listens on the port
+        std::string expected;                  // "{host}" stands for the INI file's host
+        int timeoutMs = directory::TQDXConnection::kReadTimeoutMs;
+    };
+    const auto answer = [](int status, std::string body, int delayMs = 0) -> test::HttpTestServer::Handler {
+        return [=](const test::HttpRequestRecord&) {
+            test::HttpCannedResponse r{status, status == 200 ? "OK" : "Erro", {}, body};
+            r.delayMs = delayMs;
+            return r;
+        };
+    };
+    const std::string listaValida = directory::EncodeDirectoryResponse(
+        R"([{"codigo": 1, "nome": "Alfa", "bancos": [)" + Database("/segredo/outro.fdb", "O", "Outro") + "]}]", 3);
+    const std::vector<Case> cases = {
+        {"server not reached", {}, "N\xE3o foi poss\xEDvel conectar com o servidor de diret\xF3rio {host}."},
+        {"no answer within the timeout", answer(200, directory::EncodeDirectoryResponse(Secret, 1), 3000),
+         "N\xE3o houve resposta do servidor de diret\xF3rio {host} em 1 segundo.", 300},
+        {"HTTP status", answer(500, Secret), "O servidor de diret\xF3rio {host} respondeu com o status HTTP 500."},
+        {"an answer that is no list", answer(200, directory::EncodeDirectoryResponse(Secret, 5)),
+         "A resposta do servidor de diret\xF3rio {host} n\xE3o \xE9 uma lista de empresas v\xE1lida."},
+        {"a list cut short", answer(200, directory::EncodeDirectoryResponse("[" + Secret, 5)),
+         "A resposta do servidor de diret\xF3rio {host} n\xE3o \xE9 uma lista de empresas v\xE1lida."},
+        {"an answer that is not encoded", answer(200, "[" + Secret + "]"),
+         "A resposta do servidor de diret\xF3rio {host} n\xE3o \xE9 uma lista de empresas v\xE1lida."},
+        {"no company", answer(200, directory::EncodeDirectoryResponse("[]", 2)),
+         "Nenhuma empresa foi recebida do servidor de diret\xF3rio {host}."},
+        {"no database of the main kind", answer(200, listaValida),
+         "A empresa informada pelo servidor de diret\xF3rio {host} n\xE3o tem banco de dados do tipo principal."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.boxes.clear();
+        ending.codes.clear();
+        const int port = c.handler ? server.port() : test::HttpTestServer::unusedPort();
+        serve("[]", port);
+        if (c.handler) server.setHandler(c.handler);
+        directory::QDXConnection().Http().setReadTimeoutMs(c.timeoutMs);
+        EXPECT_THROW(dm.Conectar(), test::ProcessEnded);
+        directory::QDXConnection().Http().setReadTimeoutMs(directory::TQDXConnection::kReadTimeoutMs);
+        expectFailureBox();
+        if (messages.boxes.empty()) continue;
+        std::string expected = c.expected;
+        expected.replace(expected.find("{host}"), 6, "127.0.0.1:" + std::to_string(port));
+        const std::string& text = messages.boxes[0].text;
+        EXPECT_EQ(text, expected);
+        for (const char* secret : {"fennelrot", "segredo", ".fdb", "password", "HTTP GET", "http://"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(DirectoryMode, AChoiceConfirmedWithoutAnEntryIsSaidInPortuguese) {
+    serve(R"([{"codigo": 1, "nome": "A", "bancos": []}, {"codigo": 2, "nome": "B", "bancos": []}])");
+    chooser.answer = {directory::DialogResult::Ok, -1};
+    EXPECT_THROW(dm.Conectar(), test::ProcessEnded);
+    expectFailureBox();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Nenhum banco de dados foi selecionado.");
+}
+
+} // namespace

@@ -157,7 +157,8 @@ TEST(HostileDirectoryAnswers, LargeButSoundAnswersLoad) {
 }
 
 // At start-up such an answer ends in the "Falha ao conectar." box and the end of the process; the
-// box says what went wrong in a text a person can read, however large the answer was.
+// box says what went wrong in a text a person can read, however large the answer was, and quotes
+// none of it.
 TEST(HostileDirectoryAnswers, AtStartUpEndInTheConnectionFailureBox) {
     struct Case {
         const char* what;
@@ -165,8 +166,9 @@ TEST(HostileDirectoryAnswers, AtStartUpEndInTheConnectionFailureBox) {
         const char* mentions;
     };
     const std::vector<Case> cases = {
-        {"100,000 nested arrays", Repeat("[", Deep) + Repeat("]", Deep), "Nesting too deep."},
-        {"five megabytes with a fault at the end", "[" + Repeat("1,", 5 << 19) + "1 2]", "Expected a \",\" or \"]\""},
+        {"100,000 nested arrays", Repeat("[", Deep) + Repeat("]", Deep), "n\xE3o \xE9 uma lista de empresas v\xE1lida."},
+        {"five megabytes with a fault at the end", "[" + Repeat("1,", 5 << 19) + "1 2]",
+         "n\xE3o \xE9 uma lista de empresas v\xE1lida."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

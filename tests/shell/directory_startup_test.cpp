@@ -190,6 +190,6 @@ TEST_F(DirectoryStartUp, AServerThatIsDownShowsTheFailureAndEndsTheProgram) {
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].caption, "Falha ao conectar.");
     EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
-    const std::string expected = "Nenhuma empresa foi recebida do servidor de diret\xF3rio " + server.host() + ".";
+    const std::string expected = "N\xE3o foi poss\xEDvel conectar com o servidor de diret\xF3rio " + server.host() + ".";
     EXPECT_EQ(messages.boxes[0].text.substr(0, expected.size()), expected) << messages.boxes[0].text;
 }

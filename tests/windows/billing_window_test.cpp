@@ -66,7 +66,7 @@ TEST_F(BillingWindow, OpensWithEveryControlInItsPlaceAndTheDatabaseShown) {
         }
         if (c.colour.isValid()) {
             const auto role = qobject_cast<QPushButton*>(c.control) ? QPalette::ButtonText : QPalette::WindowText;
-            EXPECT_EQ(c.control->palette().color(role), c.colour) << name;
+            EXPECT_EQ(c.control->palette().color(QPalette::Active, role), c.colour) << name; // when enabled
         }
         EXPECT_EQ(c.control->font().bold(), c.bold) << name;
     }

@@ -79,7 +79,7 @@ TEST_F(ReprocessWindow, OpensInTheFilterStateWithEveryControlInPlace) {
         const std::string name = c.control->objectName().toStdString();
         EXPECT_EQ(c.control->property("text").toString(), U(c.text)) << name;
         const auto role = qobject_cast<QPushButton*>(c.control) ? QPalette::ButtonText : QPalette::WindowText;
-        EXPECT_EQ(c.control->palette().color(role), c.colour) << name;
+        EXPECT_EQ(c.control->palette().color(QPalette::Active, role), c.colour) << name; // when enabled
         EXPECT_TRUE(c.control->font().bold()) << name;
     }
 
@@ -110,7 +110,7 @@ TEST_F(ReprocessWindow, OpensInTheFilterStateWithEveryControlInPlace) {
     EXPECT_TRUE(todos->text().isEmpty());
     EXPECT_FALSE(todos->isChecked());
     QHeaderView* titulos = grid.horizontalHeader();
-    const QRect noTitulo(todos->mapTo(titulos, QPoint(0, 0)), todos->size());
+    const QRect noTitulo(titulos->mapFromGlobal(todos->mapToGlobal(QPoint(0, 0))), todos->size());
     const QRect tituloSelec(titulos->sectionViewportPosition(0), 0, titulos->sectionSize(0), titulos->height());
     EXPECT_TRUE(tituloSelec.contains(noTitulo)) << noTitulo.x() << "," << noTitulo.y();
     EXPECT_FALSE(todos->focusPolicy() & Qt::TabFocus);

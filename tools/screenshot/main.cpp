@@ -8,6 +8,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageBoxes.h"
 #include "reprocess/TfrmReprocessaItens.h"
+#include "shell/Aplicacao.h"
 #include "shell/Startup.h"
 #include "shell/TForm1.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
     }
     fat::directory::QDXConnection();
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Faturamento");
+    fat::ConfigurarAplicacao(app);
     fat::ui::InstallQtMessageBoxes();
     auto aplicacao = fat::CriarAplicacao();
     auto& form = *aplicacao->Form1;

@@ -38,8 +38,10 @@ void Name(QWidget& control, const char* name, bool accessible) {
 }
 
 void SetTextColour(QWidget& control, const QColor& colour) {
+    // The disabled group keeps the style's grey: a disabled button must look disabled.
     QPalette p = control.palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) p.setColor(role, colour);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, role, colour);
     control.setPalette(p);
 }
 

@@ -29,6 +29,7 @@ void StandardColours(QWidget& window);
 // The control's component name as its object name; also as its accessible name for a control
 // without a caption of its own (edit, date box, grid).
 void Name(QWidget& control, const char* name, bool accessible = false);
+// The text colour of an enabled control; disabled, it shows the style's disabled grey.
 void SetTextColour(QWidget& control, const QColor& colour);
 void SetBold(QWidget& control);
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ protected:
 constexpr int TitleMargin = 12;
 
 } // namespace
+
+int CellMargins(const QWidget& grid) {
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+}
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
     setModel(model_);
@@ -70,7 +75,8 @@ int DataGrid::columnWidth(int column) const {
     if (columns[static_cast<std::size_t>(column)].width > 0) return columns[static_cast<std::size_t>(column)].width;
     const data::Field* field = model_->fieldOf(column);
     const int characters = field ? field->displayWidth() : 10;
-    const int text = characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+    // The cell draws its text inside the style's margins on both sides, and a grid line.
+    const int text = characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + CellMargins(*this) + 1;
     const QString title = model_->headerData(column, Qt::Horizontal).toString();
     const int titleWidth = QFontMetrics(horizontalHeader()->font()).horizontalAdvance(title) + TitleMargin;
     return std::max(text, titleWidth);

@@ -14,6 +14,9 @@ namespace fat::data { class ClientDataSet; }
 
 namespace fat::ui {
 
+// The room a grid's cell leaves beside its text (the style's margins on both sides), in pixels.
+int CellMargins(const QWidget& grid);
+
 // A read-only grid over a client dataset: the columns given, titles and texts from the fields,
 // a text colour per cell chosen by a callback (kept also on the selected row), check-box
 // columns (a click in the cell or Space toggles them; a click in another column only moves),

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/QtText.h"
 
+#include <QAccessibleWidget>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QLineEdit>
@@ -33,6 +34,22 @@ QDate ToQDate(TDateTime value) {
     return QDate(p.year, p.month, p.day);
 }
 
+// Assistive technology sees the box as a group holding the edit and the calendar button, named
+// by the box's accessible name.
+QAccessibleInterface* DateBoxAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("fat::ui::DateBox") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+void InstallDateBoxAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&DateBoxAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace
 
 DateBox::DateBox(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
@@ -40,6 +57,8 @@ DateBox::DateBox(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)),
     button_->setIcon(CalendarGlyph());
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolTip(QString::fromUtf8("Calendário"));
+    button_->setAccessibleName(QString::fromUtf8("Abrir calendário"));
+    InstallDateBoxAccessibility();
     setFocusProxy(edit_);
     edit_->installEventFilter(this);
     connect(button_, &QToolButton::clicked, this, &DateBox::showCalendar);
