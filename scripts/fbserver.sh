@@ -8,9 +8,10 @@
 # The server reads a configuration folder of its own, <state-dir>/conf, named by the FIREBIRD
 # environment variable: Debian's packaged firebird.conf binds to "localhost", which a standard
 # /etc/hosts also maps to ::1 (answered first), and the tests connect to 127.0.0.1. The folder
-# holds a copy of the packaged firebird.conf bound to 127.0.0.1 (loopback only, as before) and
-# links to everything else the server reads from its root (plugins.conf, databases.conf with the
-# security database, firebird.msg, intl with the WIN1252 character set, plugins with Srp), so
+# holds a copy of the packaged firebird.conf bound to 127.0.0.1 (loopback only, as before), a copy
+# of the intl folder (the WIN1252 character set; the server loads no character set module through
+# a linked folder or file) and links to everything else the server reads from its root
+# (plugins.conf, databases.conf with the security database, firebird.msg, plugins with Srp), so
 # the system's configuration is left as it is.
 set -euo pipefail
 action=$1
@@ -21,14 +22,18 @@ FB_ROOT=${FB_ROOT:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
 
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
-# Writes <state-dir>/conf: every entry of the packaged root linked, firebird.conf rewritten.
+# Writes <state-dir>/conf: the packaged root's entries linked, intl copied, firebird.conf rewritten.
 make_conf() {
   local conf=$state/conf
   rm -rf "$conf"
   mkdir -p "$conf"
   local entry
   for entry in "$FB_ROOT"/*; do
-    [ "$(basename "$entry")" = firebird.conf ] || ln -s "$(realpath "$entry")" "$conf/"
+    case "$(basename "$entry")" in
+      firebird.conf) ;;
+      intl) mkdir "$conf/intl" && cp -L "$entry"/* "$conf/intl/" ;;
+      *) ln -s "$(realpath "$entry")" "$conf/" ;;
+    esac
   done
   # Every RemoteBindAddress line dropped, then the one binding to the IPv4 loopback.
   grep -v '^[[:space:]]*RemoteBindAddress[[:space:]]*=' "$FB_ROOT/firebird.conf" >"$conf/firebird.conf"
