@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the product needs on Debian 12 (only what is missing), then configures and
 # builds it in build/. Runs as root or through sudo.
+#   FAT_SETUP_PACKAGES_ONLY=1 scripts/setup.sh   installs the packages and stops (fresh-check.sh
+#                                                 does this while it still has a network)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,10 @@ PACKAGES=(
   googletest libgtest-dev
   clang-14 libclang-rt-14-dev
   libasan8 libubsan1 liblsan0
+  # The sanitizer pass names the frames of its reports with llvm-symbolizer, and the dynamic
+  # loader's own functions (which its leak suppressions name) only with the C library's debug
+  # symbols.
+  llvm-14 libc6-dbg
   xvfb xauth
 )
 
@@ -26,6 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "${FAT_SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-} >/dev/null

@@ -27,6 +27,18 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 # hides there. What third-party libraries keep only there is in lsan.supp.
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:use_tls=0"
 
+# Reports are symbolized with llvm-symbolizer, which also reads the C library's debug symbols
+# (libc6-dbg): the suppression of the dynamic loader's records in lsan.supp names a function of the
+# loader, which a report shows only then (unsymbolized it is "ld-linux-x86-64.so.2+0x..."). Without
+# either, every test that loads a plugin would fail; so both are checked here, not guessed.
+symbolizer=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
+[ -x "$symbolizer" ] || { echo "run.sh: $symbolizer is missing (scripts/setup.sh installs llvm-14)" >&2; exit 1; }
+export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
+loader=$(readlink -f /lib64/ld-linux-x86-64.so.2)
+loader_id=$(readelf -n "$loader" | awk '/Build ID/ { print $3 }')
+[ -f "/usr/lib/debug/.build-id/${loader_id:0:2}/${loader_id:2}.debug" ] || {
+  echo "run.sh: no debug symbols for $loader (scripts/setup.sh installs libc6-dbg)" >&2; exit 1; }
+
 rm -rf "$reports"
 mkdir -p "$reports"
 started=$SECONDS
