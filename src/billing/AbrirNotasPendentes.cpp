@@ -2,7 +2,12 @@
 // everything the save needs computed for each of them.
 #include "datamodule/TDM.h"
 
+#include "billing/FiltroPendentes.h"
+#include "billing/LeituraCarga.h"
 #include "platform/core/Format.h"
+#include "platform/sql/Transaction.h"
+
+#include <memory>
 
 namespace fat {
 namespace {
@@ -19,8 +24,21 @@ std::string ListaCfop(const std::string& parametro) {
     return lista;
 }
 
-// The last instant of a day: an issue date carrying a time of day still counts on its day.
-TDateTime FimDoDia(TDateTime data) { return DateOf(data) + (86400.0 * 10000 - 1) / (86400.0 * 10000); }
+// A read-only snapshot for the reads of a load, so that the pending invoices and everything read
+// for them are one state of the database; none when the caller already holds a transaction.
+class LeituraConsistente {
+public:
+    explicit LeituraConsistente(sql::Connection& conexao) {
+        if (!conexao.inTransaction())
+            transacao_ = std::make_unique<sql::Transaction>(conexao, 0, sql::TransactionKind::ReadOnlySnapshot);
+    }
+    void terminar() {
+        if (transacao_) transacao_->commit();
+    }
+
+private:
+    std::unique_ptr<sql::Transaction> transacao_;
+};
 
 } // namespace
 
@@ -60,14 +78,22 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     linhas.push_back("order by DOCTO_NS");
     sqlNF1.setLines(linhas);
     if (emissaoInicial > 0) sqlNF1.paramByName("EMISSAOINI").setAsDateTime(DateOf(emissaoInicial));
-    if (emissaoFinal > 0) sqlNF1.paramByName("EMISSAOFIM").setAsDateTime(FimDoDia(emissaoFinal));
+    if (emissaoFinal > 0) sqlNF1.paramByName("EMISSAOFIM").setAsDateTime(billing::FimDoDia(emissaoFinal));
 
     AbrirBufferPedidos();
     PrepararItens();
 
-    if (cdsGera.fieldCount() == 0) DefinirCamposGera();
-    cdsGera.setProvider(&dspNF1);
-    cdsGera.open();
+    // The pending invoices and, before the first of them is computed, everything the steps read
+    // for all of them; the read set goes when the load ends.
+    std::unique_ptr<billing::LeituraCarga> leitura;
+    {
+        LeituraConsistente consistente(sqlCon);
+        if (cdsGera.fieldCount() == 0) DefinirCamposGera();
+        cdsGera.setProvider(&dspNF1);
+        cdsGera.open();
+        leitura = billing::LerCarga(*this, {documento, emissaoInicial, emissaoFinal});
+        consistente.terminar();
+    }
 
     cdsPed.setIndexFieldNames("FILIALNOTA;NUMNOTA;SERIENOTA");
     cdsPed.setMasterSource(&cdsGera);
@@ -79,11 +105,13 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
         cdsGera.edit();
         cdsGera.fieldByName("GERADO").setAsString(VerificarGerado(cdsGera.fieldByName("DOCTO_NS").asString(),
                                                                   cdsGera.fieldByName("SERIE_NS").asString(),
-                                                                  cdsGera.fieldByName("EMISSAO_NS").asDateTime()));
+                                                                  cdsGera.fieldByName("EMISSAO_NS").asDateTime(),
+                                                                  leitura.get()));
         if (!Parametros.NF_EXCETO_CFOP.empty())
             cdsGera.fieldByName("VALOR_NS").setAsDecimal(cdsGera.fieldByName("VALOR_ITENS").asDecimal());
         CarregarPedidosNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
-                            cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
+                            cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString(),
+                            leitura.get());
         if (NOME_EMPRESA == "PALDI" && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
             cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(DataNula());
         cdsGera.post();
@@ -94,6 +122,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
         cdsPrazos.mergeChangeLog();
         if (Progresso) Progresso->AvancarProgresso();
     }
+    leitura.reset();
 
     cdsGera.first();
     cdsGera.enableControls();

@@ -126,7 +126,9 @@ TEST_F(Conversation, EachDirectionIsHeldForTheDelay) {
 }
 
 TEST_F(Conversation, CountsTheTurnsInWhichTheClientSendsAfterItReceived) {
-    DelayProxy proxy(echo.port(), 2ms);
+    // Long enough that the requests sent one after another all leave before any answer is back,
+    // even on a busy machine.
+    DelayProxy proxy(echo.port(), 30ms);
     proxy.start();
     const int fd = Connect(proxy.port());
     // Three requests each waiting for its answer: the second and third follow an answer.
