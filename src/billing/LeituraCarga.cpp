@@ -16,6 +16,9 @@ namespace {
 
 using Chave = TabelaAgrupada;
 
+// The longest notes of an order read as text within its row (see the order links).
+const std::string NotasCurtas = "1000";
+
 std::string RTrim(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -147,7 +150,13 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
     Preparar(q,
              {"select NP.FILIAL_NP as K_FILIAL, NP.NUMNOTA_NP as K_NOTA, NP.SERIENOTA_NP as K_SERIE,",
               "       NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP, NP.FILIAL_NP, PV.TABPRAZO_PV,",
-              "       PV.SITDUP_PV, PV.COMISSREC_PV, PV.OBS_PV, PV.DESCTO_PV, PV.TABELA_PV, PV.COMISSRECGER_PV,",
+              "       PV.SITDUP_PV, PV.COMISSREC_PV, PV.DESCTO_PV, PV.TABELA_PV, PV.COMISSRECGER_PV,",
+              // The notes are a blob, and every blob read costs its own round trips: notes of up
+              // to NotasCurtas characters (nearly all) come as text in the row, only longer ones
+              // as a blob.
+              "       IIF(CHAR_LENGTH(PV.OBS_PV) <= " + NotasCurtas + ", CAST(PV.OBS_PV AS VARCHAR(" + NotasCurtas +
+                  ")), NULL) AS OBS_PV,",
+              "       IIF(CHAR_LENGTH(PV.OBS_PV) > " + NotasCurtas + ", PV.OBS_PV, NULL) AS OBS_PV_LONGA,",
               "       PV.MOEDA_PV, PV.EMISSAO_PV, PV.FILIAL_PV , PV.DESCTOVINCVENCTO_PV, PV.DESCDP_PV,",
               "       PV.COMISRECP_PV, PV.PRAZOPAGTO_PV, NS.EMISSAO_NS, NS.VRDESCTO_NS, PV.VRDESCTO_PV, "
               "PV.DTBASE_CREC_PV, NS.DTBASE_PARC_NS,",
@@ -159,6 +168,7 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
                   " and PV.codcli_pv IS NOT NULL"},
              f);
     l->pedidosNota_.Ler(q, 3);
+    l->pedidosNota_.CompletarNulos("OBS_PV", "OBS_PV_LONGA");
 
     // The order model's two statements for every order of the load.
     Preparar(q,

@@ -17,18 +17,27 @@ std::string Maiusculas(std::string_view nome) {
 
 } // namespace
 
-const Value& TabelaAgrupada::Linha::fieldByName(std::string_view nome) const {
-    const auto& colunas = tabela_->colunas_;
+std::size_t TabelaAgrupada::Coluna(std::string_view nome) const {
     // Few columns: a walk costs less than hashing the name.
-    for (std::size_t i = 0; i < colunas.size(); ++i) {
-        const std::string& c = colunas[i];
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+        const std::string& c = colunas_[i];
         if (c.size() == nome.size() &&
             std::equal(c.begin(), c.end(), nome.begin(), [](char a, char b) {
                 return a == static_cast<char>(std::toupper(static_cast<unsigned char>(b)));
             }))
-            return tabela_->valores_[inicio_ + i];
+            return i;
     }
     throw Error("Field '" + std::string(nome) + "' not found");
+}
+
+const Value& TabelaAgrupada::Linha::fieldByName(std::string_view nome) const {
+    return tabela_->valores_[inicio_ + tabela_->Coluna(nome)];
+}
+
+void TabelaAgrupada::CompletarNulos(std::string_view destino, std::string_view origem) {
+    const std::size_t d = Coluna(destino), o = Coluna(origem), largura = colunas_.size();
+    for (std::size_t inicio = 0; inicio < valores_.size(); inicio += largura)
+        if (valores_[inicio + d].isNull()) valores_[inicio + d] = valores_[inicio + o];
 }
 
 void TabelaAgrupada::AcrescentarChave(std::string& chave, const Value& valor) {

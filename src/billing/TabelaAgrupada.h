@@ -63,6 +63,9 @@ public:
     // `colunasChave` columns make the key (see Chave).
     void Ler(sql::Query& consulta, std::size_t colunasChave);
 
+    // In every row whose column `destino` is null, the value of column `origem`.
+    void CompletarNulos(std::string_view destino, std::string_view origem);
+
     // The rows of a key; none when the statement returned none.
     Grupo Buscar(const std::string& chave) const;
 
@@ -72,6 +75,8 @@ public:
     static void AcrescentarChave(std::string& chave, const Value& valor);
 
 private:
+    std::size_t Coluna(std::string_view nome) const;
+
     std::vector<std::string> colunas_; // upper case
     std::vector<Value> valores_;       // row after row
     std::unordered_map<std::string, std::vector<std::uint32_t>> grupos_; // row numbers in the statement's order

@@ -141,6 +141,29 @@ TEST_F(LoadReadSet, InvoicesSharingNumbersOrdersAndItemsGiveTheirOwnRows) {
     EXPECT_EQ(copies000021, 3);
 }
 
+TEST_F(LoadReadSet, TheTermInAnOrdersNotesIsReadWhateverTheirLength) {
+    // Short notes come within the row, long ones as a blob of their own: both give the term.
+    struct Case { const char* docto; std::string notas; const char* prazo; };
+    const Case cases[] = {
+        {"000001", "PRAZO 30/60", "02 30/60"},
+        {"000002", "PRAZO 28/56/84 DDL\r\n" + std::string(1200, 'x'), "03 28/56/84"},
+        {"000003", std::string(999, 'y') + "PRAZO 7", "01 7"},
+        {"000004", std::string(1000, 'z') + "PRAZO 9", "01 9"},
+    };
+    for (const auto& c : cases) {
+        Invoice n{.docto = c.docto};
+        invoice(n);
+        order(std::string("P") + c.docto, n, 10, 1);
+        sql::Query q(db.connection());
+        q.setSql("update PEDVENDA set OBS_PV = :OBS where NUM_PV = :NUM");
+        q.paramByName("OBS").setAsString(c.notas);
+        q.paramByName("NUM").setAsString(std::string("P") + c.docto);
+        q.execSql();
+    }
+    dm.AbrirNotasPendentes("", 0, 0);
+    for (const auto& c : cases) EXPECT_EQ(field(c.docto, "1", "PRAZOPED"), c.prazo) << c.docto;
+}
+
 TEST_F(LoadReadSet, ReadsInAFixedNumberOfStatementsWhateverTheInvoices) {
     const auto statements = [&](int invoices) {
         exec("delete from ITENSPVGRADE");
