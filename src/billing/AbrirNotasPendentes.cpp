@@ -112,6 +112,8 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
         CarregarPedidosNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
                             cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString(),
                             leitura.get());
+        leitura->LiberarNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
+                             cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
         if (NOME_EMPRESA == "PALDI" && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
             cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(DataNula());
         cdsGera.post();

@@ -96,6 +96,22 @@ std::string LeituraCarga::CodigoPrazoNota(const std::string& padrao) const {
     return {};
 }
 
+void LeituraCarga::LiberarNota(int filial, const std::string& numero, const std::string& serie) {
+    const std::string nota = Chave::Chave({Value::fromInteger(filial), Value::fromString(numero), Value::fromString(serie)});
+    for (const auto& link : pedidosNota_.Buscar(nota)) {
+        const std::string pedido = link.fieldByName("NUMPED_NP").asString();
+        itensNota_.Liberar(Chave::Chave({Value::fromString(pedido), Value::fromString(numero), Value::fromString(serie),
+                                         Value::fromInteger(filial)}));
+        const auto restantes = notasDoPedido_.find(RTrim(pedido));
+        if (restantes != notasDoPedido_.end() && --restantes->second == 0) {
+            pedidos_.erase(restantes->first);
+            parcelasPedido_.Liberar(Chave::Chave({Value::fromString(pedido)}));
+            notasDoPedido_.erase(restantes);
+        }
+    }
+    pedidosNota_.Liberar(nota);
+}
+
 bool Like(const std::string& texto, const std::string& padrao) {
     // Greedy match with one backtrack point at the last "%".
     std::size_t t = 0, p = 0, estrela = std::string::npos, marca = 0;
@@ -146,22 +162,23 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
     }
     q.close();
 
-    // The order links of every invoice with their orders (CarregarPedidosNota), by invoice.
+    // The order links of every invoice with their orders (CarregarPedidosNota), by invoice. Only
+    // the columns the steps read are kept, here and below: the read set holds all of a load's rows
+    // at once.
     Preparar(q,
              {"select NP.FILIAL_NP as K_FILIAL, NP.NUMNOTA_NP as K_NOTA, NP.SERIENOTA_NP as K_SERIE,",
               "       NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP, NP.FILIAL_NP, PV.TABPRAZO_PV,",
-              "       PV.SITDUP_PV, PV.COMISSREC_PV, PV.DESCTO_PV, PV.TABELA_PV, PV.COMISSRECGER_PV,",
+              "       PV.SITDUP_PV, PV.COMISSREC_PV, PV.DESCTO_PV, PV.COMISSRECGER_PV,",
               // The notes are a blob, and every blob read costs its own round trips: notes of up
               // to NotasCurtas characters (nearly all) come as text in the row, only longer ones
               // as a blob.
               "       IIF(CHAR_LENGTH(PV.OBS_PV) <= " + NotasCurtas + ", CAST(PV.OBS_PV AS VARCHAR(" + NotasCurtas +
                   ")), NULL) AS OBS_PV,",
               "       IIF(CHAR_LENGTH(PV.OBS_PV) > " + NotasCurtas + ", PV.OBS_PV, NULL) AS OBS_PV_LONGA,",
-              "       PV.MOEDA_PV, PV.EMISSAO_PV, PV.FILIAL_PV , PV.DESCTOVINCVENCTO_PV, PV.DESCDP_PV,",
-              "       PV.COMISRECP_PV, PV.PRAZOPAGTO_PV, NS.EMISSAO_NS, NS.VRDESCTO_NS, PV.VRDESCTO_PV, "
+              "       PV.DESCTOVINCVENCTO_PV, PV.DESCDP_PV,",
+              "       PV.COMISRECP_PV, PV.PRAZOPAGTO_PV, NS.EMISSAO_NS, PV.VRDESCTO_PV, "
               "PV.DTBASE_CREC_PV, NS.DTBASE_PARC_NS,",
-              "       PV.DESCTO_APROVADO_PV, PV.PDESCTO_TAB_PV, PV.PABAT_TAB_PV, PV.VRABAT_TAB_PV, TABELA_PRECOS_PV, "
-              "PV.codcli_pv",
+              "       PV.DESCTO_APROVADO_PV, PV.PDESCTO_TAB_PV, PV.PABAT_TAB_PV, PV.VRABAT_TAB_PV, TABELA_PRECOS_PV",
               NotasComPedidos(f, " left join PEDVENDA PV on NP.NUMPED_NP=PV.NUM_PV"
                                  " left join NOTASAI NS on NP.FILIAL_NP = NS.FILIAL_NS and NP.NUMNOTA_NP = NS.DOCTO_NS"
                                  " AND NP.SERIENOTA_NP = NS.SERIE_NS AND PV.codcli_pv = NS.codigo_ns") +
@@ -169,6 +186,8 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
              f);
     l->pedidosNota_.Ler(q, 3);
     l->pedidosNota_.CompletarNulos("OBS_PV", "OBS_PV_LONGA");
+    l->pedidosNota_.ParaCadaLinha(
+        [&](const TabelaAgrupada::Linha& link) { ++l->notasDoPedido_[RTrim(link.fieldByName("NUMPED_NP").asString())]; });
 
     // The order model's two statements for every order of the load.
     Preparar(q,
@@ -204,10 +223,8 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
         "K.NUMPED_NP as K_PED, K.NUMNOTA_NP as K_NF, K.SERIENOTA_NP as K_SER, K.FILIAL_NP as K_FIL, ";
     if (dm.Parametros.GerarItensFormaAgrupNF) {
         Preparar(q,
-                 {"SELECT " + chaveItens +
-                      "G.PEDIDO_IT, G.ITEM_IT, PADRON_IT, G.TAM_IT, G.QTPED_IT, PRECO_IT, PRECO_BRUTO_IT, ROYALTY_IT,",
-                  "VRDESCTO_IT, PDESCTO_IT, TP_COMIS_IT, VR_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, P.VRDESCTO_PV, "
-                  "PR.UN_PR,",
+                 {"SELECT " + chaveItens + "G.ITEM_IT, PADRON_IT, G.TAM_IT, G.QTPED_IT, ROYALTY_IT,",
+                  "TP_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, PR.UN_PR,",
                   "IIF(I.PRODCLI_IT <> '', I.PRODCLI_IT, I.PROD_IT) COD_PROD,",
                   "CASE WHEN I.PRODCLI_IT <> '' THEN IIF(PC.DESCNF_PR <> '', PC.DESCNF_PR, PC.DESC_PR) ELSE "
                   "IIF(PR.DESCNF_PR <> '', PR.DESCNF_PR, PR.DESC_PR) END DESC_PROD,",
@@ -224,13 +241,10 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
     } else {
         Preparar(q,
                  {"select " + chaveItens +
-                      "PEDIDO_IT, ITEM_IT, PROD_IT, PRODCLI_IT, PADRON_IT, PRECO_IT, PRECO_BRUTO_IT, NF_IT, "
-                      "VRDESCTO_IT, PDESCTO_IT, TP_COMIS_IT, VR_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, "
-                      "p.vrdescto_pv, PR.UN_PR",
+                      "ITEM_IT, PROD_IT, PRODCLI_IT, PADRON_IT, TP_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, PR.UN_PR",
                   "from " + links,
                   "join ITENSPV i on i.PEDIDO_IT = K.NUMPED_NP and i.SERIE_IT = K.SERIENOTA_NP and i.FILIAL_IT = "
                   "K.FILIAL_NP and i.NF_IT = K.NUMNOTA_NP",
-                  "left join pedvenda p on p.num_pv = i.pedido_it",
                   "left join PRODUTO PR on PR.COD_PR = I.PROD_IT"},
                  f);
     }

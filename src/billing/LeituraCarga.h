@@ -54,6 +54,11 @@ public:
     // COD_TA of the first row of table "18" whose description is like `padrao`; empty when none.
     std::string CodigoPrazoNota(const std::string& padrao) const;
 
+    // Gives back what only this invoice needed (its order links, the items billed on it, and
+    // its orders once no other invoice of the load has them), so that the read set shrinks as the
+    // load's own datasets grow.
+    void LiberarNota(int filial, const std::string& numero, const std::string& serie);
+
 private:
     friend std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& filtro);
 
@@ -61,6 +66,7 @@ private:
     std::unordered_map<std::string, TDateTime> duplicatas_; // latest issue date per branch and number
     TabelaAgrupada pedidosNota_;
     std::unordered_map<std::string, DadosPedido> pedidos_;
+    std::unordered_map<std::string, int> notasDoPedido_; // per order: links not yet given back
     TabelaAgrupada itensNota_;
     TabelaAgrupada parcelasPedido_;
     TabelaAgrupada parcelasPrazo_;

@@ -30,14 +30,11 @@ std::size_t TabelaAgrupada::Coluna(std::string_view nome) const {
     throw Error("Field '" + std::string(nome) + "' not found");
 }
 
-const Value& TabelaAgrupada::Linha::fieldByName(std::string_view nome) const {
-    return tabela_->valores_[inicio_ + tabela_->Coluna(nome)];
-}
-
 void TabelaAgrupada::CompletarNulos(std::string_view destino, std::string_view origem) {
     const std::size_t d = Coluna(destino), o = Coluna(origem), largura = colunas_.size();
-    for (std::size_t inicio = 0; inicio < valores_.size(); inicio += largura)
-        if (valores_[inicio + d].isNull()) valores_[inicio + d] = valores_[inicio + o];
+    for (auto& [chave, valores] : grupos_)
+        for (std::size_t inicio = 0; inicio < valores.size(); inicio += largura)
+            if (valores[inicio + d].isNull()) valores[inicio + d] = valores[inicio + o];
 }
 
 void TabelaAgrupada::AcrescentarChave(std::string& chave, const Value& valor) {
@@ -55,18 +52,18 @@ std::string TabelaAgrupada::Chave(const std::vector<Value>& valores) {
 
 void TabelaAgrupada::Ler(sql::Query& consulta, std::size_t colunasChave) {
     consulta.open();
+    // The key columns are kept in the groups' keys only.
     colunas_.clear();
-    for (const auto& c : consulta.columns()) colunas_.push_back(Maiusculas(c.name));
-    valores_.clear();
+    for (std::size_t i = colunasChave; i < consulta.columns().size(); ++i)
+        colunas_.push_back(Maiusculas(consulta.columns()[i].name));
     grupos_.clear();
-    std::uint32_t linha = 0;
     std::string chave;
-    for (; !consulta.eof(); consulta.next(), ++linha) {
+    for (; !consulta.eof(); consulta.next()) {
         const std::vector<Value>& valores = consulta.row();
         chave.clear();
         for (std::size_t i = 0; i < colunasChave; ++i) AcrescentarChave(chave, valores[i]);
-        valores_.insert(valores_.end(), valores.begin(), valores.end());
-        grupos_[chave].push_back(linha);
+        std::vector<Value>& grupo = grupos_[chave];
+        grupo.insert(grupo.end(), valores.begin() + static_cast<std::ptrdiff_t>(colunasChave), valores.end());
     }
     consulta.close();
 }
@@ -75,5 +72,12 @@ TabelaAgrupada::Grupo TabelaAgrupada::Buscar(const std::string& chave) const {
     const auto it = grupos_.find(chave);
     return {this, it == grupos_.end() ? nullptr : &it->second};
 }
+
+void TabelaAgrupada::ParaCadaLinha(const std::function<void(const Linha&)>& f) const {
+    for (const auto& [chave, valores] : grupos_)
+        for (std::size_t inicio = 0; inicio < valores.size(); inicio += colunas_.size()) f(Linha(*this, &valores[inicio]));
+}
+
+void TabelaAgrupada::Liberar(const std::string& chave) { grupos_.erase(chave); }
 
 } // namespace fat::billing
