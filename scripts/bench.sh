@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmark in Release and runs it at both locations: the embedded engine and a
 # Firebird server on 127.0.0.1:3050, started here (as the test command starts one) and stopped at
-# the end. Arguments go to bench_load (sizes, --phases, --window, ...); without any it measures
-# N = 1,000, 10,000 and 50,000 and the window run at 10,000. The generated databases are kept in
-# /tmp/fat-bench (FAT_BENCH_DIR) and reused. Not part of the test command.
+# the end. Arguments go to bench_load (sizes, --phases, --window, --rtt ...); without any it
+# measures N = 1,000, 10,000 and 50,000 at both locations, the load once more through the delay
+# proxy at round trips of 0, 2 and 20 ms (the save and the reprocessing are left out there: they
+# still send their statements one at a time), and the window run at 10,000. The generated
+# databases are kept in /tmp/fat-bench (FAT_BENCH_DIR) and reused. Not part of the test command.
 #   scripts/bench.sh [bench_load arguments]      BUILD_DIR (default build-bench), JOBS (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +22,5 @@ scripts/fbserver.sh start "$state"
 
 export FAT_FB_SERVER_DIR="$state/db"
 export QT_QPA_PLATFORM=offscreen
+if [ $# -eq 0 ]; then set -- --rtt 0,2,20 1000 10000 50000; fi
 "$build/tools/bench_load" "$@"

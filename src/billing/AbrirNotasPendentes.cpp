@@ -2,7 +2,12 @@
 // everything the save needs computed for each of them.
 #include "datamodule/TDM.h"
 
+#include "billing/FiltroPendentes.h"
+#include "billing/LeituraCarga.h"
 #include "platform/core/Format.h"
+#include "platform/sql/Transaction.h"
+
+#include <memory>
 
 namespace fat {
 namespace {
@@ -18,6 +23,22 @@ std::string ListaCfop(const std::string& parametro) {
     for (const auto& codigo : codigos) lista += (lista.empty() ? "" : ",") + QuotedStr(codigo);
     return lista;
 }
+
+// A read-only snapshot for the reads of a load, so that the pending invoices and everything read
+// for them are one state of the database; none when the caller already holds a transaction.
+class LeituraConsistente {
+public:
+    explicit LeituraConsistente(sql::Connection& conexao) {
+        if (!conexao.inTransaction())
+            transacao_ = std::make_unique<sql::Transaction>(conexao, 0, sql::TransactionKind::ReadOnlySnapshot);
+    }
+    void terminar() {
+        if (transacao_) transacao_->commit();
+    }
+
+private:
+    std::unique_ptr<sql::Transaction> transacao_;
+};
 
 } // namespace
 
@@ -62,9 +83,17 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     AbrirBufferPedidos();
     PrepararItens();
 
-    if (cdsGera.fieldCount() == 0) DefinirCamposGera();
-    cdsGera.setProvider(&dspNF1);
-    cdsGera.open();
+    // The pending invoices and, before the first of them is computed, everything the steps read
+    // for all of them; the read set goes when the load ends.
+    std::unique_ptr<billing::LeituraCarga> leitura;
+    {
+        LeituraConsistente consistente(sqlCon);
+        if (cdsGera.fieldCount() == 0) DefinirCamposGera();
+        cdsGera.setProvider(&dspNF1);
+        cdsGera.open();
+        leitura = billing::LerCarga(*this, {documento, emissaoInicial, emissaoFinal});
+        consistente.terminar();
+    }
 
     cdsPed.setIndexFieldNames("FILIALNOTA;NUMNOTA;SERIENOTA");
     cdsPed.setMasterSource(&cdsGera);
@@ -76,11 +105,15 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
         cdsGera.edit();
         cdsGera.fieldByName("GERADO").setAsString(VerificarGerado(cdsGera.fieldByName("DOCTO_NS").asString(),
                                                                   cdsGera.fieldByName("SERIE_NS").asString(),
-                                                                  cdsGera.fieldByName("EMISSAO_NS").asDateTime()));
+                                                                  cdsGera.fieldByName("EMISSAO_NS").asDateTime(),
+                                                                  leitura.get()));
         if (!Parametros.NF_EXCETO_CFOP.empty())
             cdsGera.fieldByName("VALOR_NS").setAsDecimal(cdsGera.fieldByName("VALOR_ITENS").asDecimal());
         CarregarPedidosNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
-                            cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
+                            cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString(),
+                            leitura.get());
+        leitura->LiberarNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
+                             cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
         if (NOME_EMPRESA == "PALDI" && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
             cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(DataNula());
         cdsGera.post();
@@ -91,6 +124,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
         cdsPrazos.mergeChangeLog();
         if (Progresso) Progresso->AvancarProgresso();
     }
+    leitura.reset();
 
     cdsGera.first();
     cdsGera.enableControls();

@@ -3,6 +3,7 @@
 // commission rates, discounts and dates, the payment terms and the cdsPed row.
 #include "datamodule/TDM.h"
 
+#include "billing/LeituraCarga.h"
 #include "platform/core/Amount.h"
 
 namespace fat {
@@ -50,24 +51,21 @@ void TDM::DefinirTextoNotaPed() {
     }
 }
 
-void TDM::CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie) {
-    DefinirTextoNotaPed();
-    sqlNotaPed.close();
-    sqlNotaPed.paramByName("DOC").setAsString(numero);
-    sqlNotaPed.paramByName("FIL").setAsInteger(filial);
-    sqlNotaPed.paramByName("SERIE").setAsString(serie);
-
+void TDM::CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie,
+                              const billing::LeituraCarga* leitura) {
     data::Field& valorPed = cdsGera.fieldByName("VALORPED");
-    for (sqlNotaPed.open(); !sqlNotaPed.eof(); sqlNotaPed.next()) {
-        const auto coluna = [this](const char* nome) -> const Value& { return sqlNotaPed.fieldByName(nome); };
+    // One order of the invoice: a query's current row or a row of the read set.
+    const auto processar = [&](const auto& linha) {
+        const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
         const std::string pedido = coluna("NUMPED_NP").asString();
         const std::string nota = coluna("NUMNOTA_NP").asString();
         const std::string serieNota = coluna("SERIENOTA_NP").asString();
         const int filialNota = static_cast<int>(coluna("FILIAL_NP").asInteger());
 
         // 1. Item copies and the order's share of the order value.
-        const Amount valor = CopiarItensPedido(pedido, nota, serieNota, filialNota, coluna("EMISSAO_NS").asDateTime());
-        if (valor.isZero()) continue;
+        const Amount valor =
+            CopiarItensPedido(pedido, nota, serieNota, filialNota, coluna("EMISSAO_NS").asDateTime(), leitura);
+        if (valor.isZero()) return;
 
         // 2. "M" when the order value exceeds the invoice value by 1.00 or more.
         const double valorNota = Arredondar(cdsGera.fieldByName("VALOR_NS").asAmount(), 2);
@@ -106,10 +104,10 @@ void TDM::CarregarPedidosNota(int filial, const std::string& numero, const std::
         const std::int64_t tabelaPrecos = coluna("TABELA_PRECOS_PV").asInteger();
         const std::int64_t prazoPagto = coluna("PRAZOPAGTO_PV").asInteger();
         if (tabelaPrecos > 0 && prazoPagto > 0) {
-            CarregarParcelas(prazoPagto, pedido, filialNota, nota, serieNota);
+            CarregarParcelas(prazoPagto, pedido, filialNota, nota, serieNota, leitura);
         } else {
             LerPrazoObservacao(coluna("OBS_PV").asString());
-            if (cdsGera.fieldByName("PRAZOPED").asString().empty()) BuscarPrazoTabela(coluna("TABPRAZO_PV"));
+            if (cdsGera.fieldByName("PRAZOPED").asString().empty()) BuscarPrazoTabela(coluna("TABPRAZO_PV"), leitura);
         }
 
         // 6. The order in cdsPed.
@@ -120,8 +118,18 @@ void TDM::CarregarPedidosNota(int filial, const std::string& numero, const std::
         cdsPed.fieldByName("FILIALNOTA").setAsInteger(filialNota);
         cdsPed.fieldByName("TabPrazo").setValue(coluna("TABPRAZO_PV"));
         cdsPed.post();
+    };
+    if (leitura) {
+        for (const auto& linha : leitura->PedidosNota(filial, numero, serie)) processar(linha);
+    } else {
+        DefinirTextoNotaPed();
+        sqlNotaPed.close();
+        sqlNotaPed.paramByName("DOC").setAsString(numero);
+        sqlNotaPed.paramByName("FIL").setAsInteger(filial);
+        sqlNotaPed.paramByName("SERIE").setAsString(serie);
+        for (sqlNotaPed.open(); !sqlNotaPed.eof(); sqlNotaPed.next()) processar(sqlNotaPed);
+        sqlNotaPed.close();
     }
-    sqlNotaPed.close();
     TotalizarItensNota();
 }
 

@@ -3,6 +3,7 @@
 #include "datamodule/TDM.h"
 
 #include "billing/CopiarItensRegras.h"
+#include "billing/LeituraCarga.h"
 #include "platform/data/DataSetGuards.h"
 #include "salesorder/TPedVenda.h"
 
@@ -24,15 +25,14 @@ const std::vector<std::string>& TextoItensPV() {
 } // namespace
 
 Amount TDM::CopiarItensPV(const std::string& pedido, const std::string& nota, const std::string& serie, int filial,
-                          TDateTime emissao) {
-    billing::CarregarModelos(*this, pedido);
-    billing::PrepararConsulta(sqlItensPv, TextoItensPV(), pedido, nota, serie, filial);
+                          TDateTime emissao, const billing::LeituraCarga* leitura) {
+    billing::CarregarModelos(*this, pedido, leitura);
 
     int k = 0;
     Amount G;
-    billing::ConsultaAberta consulta(sqlItensPv);
-    for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) {
-        const auto coluna = [this](const char* nome) -> const Value& { return sqlItensPv.fieldByName(nome); };
+    // One item row: a query's current row or a row of the read set.
+    const auto copiar = [&](const auto& linha) {
+        const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
         const std::string item = coluna("ITEM_IT").asString();
         const TItemPedido b = PedVendaBruto->ObterItem(item);
         const TItemPedido l = PedVendaLiquido->ObterItem(item);
@@ -61,11 +61,18 @@ Amount TDM::CopiarItensPV(const std::string& pedido, const std::string& nota, co
             cdsItens.fieldByName("COD_PROD_SA").setAsString(codigo);
             cdsItens.fieldByName("COD_PADRON_SA").setAsString(coluna("PADRON_IT").asString());
             cdsItens.fieldByName("QTDE_SA").setAsFloat(v.Q);
-            billing::DefinirComissoes(cdsItens, sqlItensPv);
+            billing::DefinirComissoes(cdsItens, linha);
         }
         billing::SomarValorReal(*this, v); // R8, R9
         cdsItens.post();
         G += v.VB;
+    };
+    if (leitura) {
+        for (const auto& linha : leitura->ItensNota(pedido, nota, serie, filial)) copiar(linha);
+    } else {
+        billing::PrepararConsulta(sqlItensPv, TextoItensPV(), pedido, nota, serie, filial);
+        billing::ConsultaAberta consulta(sqlItensPv);
+        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) copiar(sqlItensPv);
     }
     return billing::FecharPedido(*this, G, nota); // R11, R12
 }

@@ -4,6 +4,7 @@
 #include "datamodule/TDM.h"
 
 #include "billing/CopiarItensRegras.h"
+#include "billing/LeituraCarga.h"
 #include "platform/data/DataSetGuards.h"
 #include "salesorder/TPedVenda.h"
 
@@ -53,16 +54,15 @@ int TDM::FormaAgrupamento(const std::string& forma) {
 }
 
 Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& nota, const std::string& serie,
-                               int filial, TDateTime emissao) {
-    billing::CarregarModelos(*this, pedido);
+                               int filial, TDateTime emissao, const billing::LeituraCarga* leitura) {
+    billing::CarregarModelos(*this, pedido, leitura);
     const int M = FormaAgrupamento(cdsGera.fieldByName("FORMA_AGRUP_ITENS_NS").asString());
-    billing::PrepararConsulta(sqlItensPv, TextoItensPVGrade(), pedido, nota, serie, filial);
 
     int k = 0;
     Amount G;
-    billing::ConsultaAberta consulta(sqlItensPv);
-    for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) {
-        const auto coluna = [this](const char* nome) -> const Value& { return sqlItensPv.fieldByName(nome); };
+    // One size-grid row: a query's current row or a row of the read set.
+    const auto copiar = [&](const auto& linha) {
+        const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
         const std::string item = coluna("ITEM_IT").asString();
         const std::string C = coluna("COD_PROD").asString();
         const std::string V = M >= 1 ? coluna("PADRON_IT").asString() : std::string();
@@ -96,7 +96,7 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
             cdsItens.fieldByName("COD_PROD_SA").setAsString(C);
             cdsItens.fieldByName("COD_PADRON_SA").setAsString(V);
             cdsItens.fieldByName("TAMANHO_SA").setAsString(T);
-            billing::DefinirComissoes(cdsItens, sqlItensPv);
+            billing::DefinirComissoes(cdsItens, linha);
         }
         data::Field& qtde = cdsItens.fieldByName("QTDE_SA");
         qtde.setAsFloat(qtde.asFloat() + Q); // R7: a new copy starts from 0
@@ -105,6 +105,13 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
             cdsItens.fieldByName("ROYALTY_SA").setAsFloat(coluna("ROYALTY_IT").asFloat());
         cdsItens.post();
         G += v.VB;
+    };
+    if (leitura) {
+        for (const auto& linha : leitura->ItensNota(pedido, nota, serie, filial)) copiar(linha);
+    } else {
+        billing::PrepararConsulta(sqlItensPv, TextoItensPVGrade(), pedido, nota, serie, filial);
+        billing::ConsultaAberta consulta(sqlItensPv);
+        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) copiar(sqlItensPv);
     }
     return billing::FecharPedido(*this, G, nota); // R11, R12
 }

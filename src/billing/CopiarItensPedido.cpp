@@ -5,9 +5,9 @@
 namespace fat {
 
 Amount TDM::CopiarItensPedido(const std::string& pedido, const std::string& nota, const std::string& serie,
-                              int filial, TDateTime emissao) {
-    if (Parametros.GerarItensFormaAgrupNF) return CopiarItensPVGrade(pedido, nota, serie, filial, emissao);
-    return CopiarItensPV(pedido, nota, serie, filial, emissao);
+                              int filial, TDateTime emissao, const billing::LeituraCarga* leitura) {
+    if (Parametros.GerarItensFormaAgrupNF) return CopiarItensPVGrade(pedido, nota, serie, filial, emissao, leitura);
+    return CopiarItensPV(pedido, nota, serie, filial, emissao, leitura);
 }
 
 } // namespace fat

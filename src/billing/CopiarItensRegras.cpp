@@ -1,5 +1,6 @@
 #include "billing/CopiarItensRegras.h"
 
+#include "billing/LeituraCarga.h"
 #include "platform/core/Errors.h"
 #include "salesorder/TPedVenda.h"
 
@@ -11,7 +12,13 @@ void ExigirQuantidade(double quantidade, const std::string& pedido, const std::s
     if (quantidade == 0) throw Error("Quantidade zero no item " + item + " do pedido " + pedido + ".");
 }
 
-void CarregarModelos(TDM& dm, const std::string& pedido) {
+void CarregarModelos(TDM& dm, const std::string& pedido, const LeituraCarga* leitura) {
+    if (leitura) {
+        const DadosPedido& dados = leitura->Pedido(pedido);
+        dm.PedVendaBruto->CarregarPedido(pedido, true, dados);
+        dm.PedVendaLiquido->CarregarPedido(pedido, false, dados);
+        return;
+    }
     dm.PedVendaBruto->CarregarPedido(pedido, true);
     dm.PedVendaLiquido->CarregarPedido(pedido, false);
 }
@@ -53,18 +60,6 @@ void NovaCopia(TDM& dm, int item, const std::string& nota, const std::string& se
     c.fieldByName("UN_SA").setAsString(unidade);
     c.fieldByName("PRECO_SA").setAsFloat(precos.P.toDouble());
     c.fieldByName("PRECO_BRUTO_SA").setAsFloat(precos.UB.toDouble());
-}
-
-void DefinirComissoes(data::ClientDataSet& copias, const sql::Query& linha) {
-    const double perc = linha.fieldByName("PERC_COMIS_IT").asFloat();
-    if (linha.fieldByName("TP_COMIS_IT").asString() == "F") {
-        copias.fieldByName("PERC_COMIS_SA").setAsFloat(0);
-        copias.fieldByName("PERC_COMIS_FAT_SA").setAsFloat(perc);
-    } else {
-        copias.fieldByName("PERC_COMIS_SA").setAsFloat(perc);
-        copias.fieldByName("PERC_COMIS_FAT_SA").setAsFloat(linha.fieldByName("PERC_COMIS_FAT_IT").asFloat());
-    }
-    copias.fieldByName("TP_COMIS_SA").setAsString("R");
 }
 
 void SomarValorReal(TDM& dm, const ValoresLinha& v) {

@@ -8,6 +8,8 @@
 
 namespace fat::billing {
 
+class LeituraCarga;
+
 // One source row as the rules see it: its quantity Q and, as amounts, its gross value VB, its
 // net value at gross prices NB and its net value at the invoice's prices NL.
 struct ValoresLinha {
@@ -31,8 +33,9 @@ Amount Dividir(Amount valor, double quantidade);
 // the order and the item.
 void ExigirQuantidade(double quantidade, const std::string& pedido, const std::string& item);
 
-// Loads the order into both order models: gross prices, then the invoice's prices.
-void CarregarModelos(TDM& dm, const std::string& pedido);
+// Loads the order into both order models: gross prices, then the invoice's prices; from the
+// load's read set when there is one.
+void CarregarModelos(TDM& dm, const std::string& pedido, const LeituraCarga* leitura = nullptr);
 
 // Gives the query its text only when it has another one (so its prepared statement is kept)
 // and binds the order, invoice number, series and branch.
@@ -51,8 +54,20 @@ bool LocalizarCopia(TDM& dm, const std::string& campos, std::vector<Value> valor
 void NovaCopia(TDM& dm, int item, const std::string& nota, const std::string& serie, int filial,
                TDateTime emissao, const std::string& unidade, const PrecosCopia& precos);
 
-// R6, the commission rates of a new copy, from the source row.
-void DefinirComissoes(data::ClientDataSet& copias, const sql::Query& linha);
+// R6, the commission rates of a new copy, from the source row (a query's current row or a row
+// of the load's read set).
+template <class Linha>
+void DefinirComissoes(data::ClientDataSet& copias, const Linha& linha) {
+    const double perc = linha.fieldByName("PERC_COMIS_IT").asFloat();
+    if (linha.fieldByName("TP_COMIS_IT").asString() == "F") {
+        copias.fieldByName("PERC_COMIS_SA").setAsFloat(0);
+        copias.fieldByName("PERC_COMIS_FAT_SA").setAsFloat(perc);
+    } else {
+        copias.fieldByName("PERC_COMIS_SA").setAsFloat(perc);
+        copias.fieldByName("PERC_COMIS_FAT_SA").setAsFloat(linha.fieldByName("PERC_COMIS_FAT_IT").asFloat());
+    }
+    copias.fieldByName("TP_COMIS_SA").setAsString("R");
+}
 
 // R8 and R9 on the copy being edited.
 void SomarValorReal(TDM& dm, const ValoresLinha& v);

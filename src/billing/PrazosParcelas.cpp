@@ -3,6 +3,7 @@
 // ("03 028/056/084"), SITDUP, and one cdsPrazos row per instalment under the invoice.
 #include "datamodule/TDM.h"
 
+#include "billing/LeituraCarga.h"
 #include "platform/core/Format.h"
 
 namespace fat {
@@ -29,43 +30,68 @@ bool ParcelaAVista(const data::ClientDataSet& plano) {
     return aVista && aVista->asString() == "S";
 }
 
-} // namespace
-
-void TDM::CarregarParcelas(std::int64_t prazoPagto, const std::string& pedido, int filial, const std::string& nota,
-                           const std::string& serie) {
-    std::string prazo;
-    std::string situacao;
-
+// Reads the plan with its statements: the order's own rows when it has any, else its term's.
+template <class Parcela>
+void LerPlano(TDM& dm, std::int64_t prazoPagto, const std::string& pedido, const Parcela& parcela) {
     const Value numeroPedido = Value::fromString(pedido);
-    RecarregarPrazoPagto(*this,
+    RecarregarPrazoPagto(dm,
                          {"select DIAS_PP as DIAS, SITDUP_PP as SITDUP, PERC_PP as PERC, TPPARC_PP",
                           "from PEDVENDA_PARCELAS", "where PEDVENDA_PP=:PEDIDO", "order by DIAS_PP"},
                          "PEDIDO", numeroPedido);
-    if (cdsPrazoPagto.isEmpty())
-        RecarregarPrazoPagto(*this,
+    if (dm.cdsPrazoPagto.isEmpty())
+        RecarregarPrazoPagto(dm,
                              {"select DIAS_PA as DIAS, SIT_PA as SITDUP, PERC_PA as PERC, AVISTA_PA",
                               " from PRAZOPAGTO_PARC",
                               " where ID_PRAZOPAGTO_PA = :PRAZO and SEMCOB_PA='S' order by DIAS_PA"},
                              "PRAZO", Value::fromInteger(prazoPagto));
     else
-        RecarregarPrazoPagto(*this,
+        RecarregarPrazoPagto(dm,
                              {"select DIAS_PP as DIAS, SITDUP_PP as SITDUP, PERC_PP as PERC, TPPARC_PP",
                               "from PEDVENDA_PARCELAS", "where PEDVENDA_PP=:PEDIDO and TPPARC_PP = 'S' ",
                               "order by DIAS_PP"},
                              "PEDIDO", numeroPedido);
 
+    for (dm.cdsPrazoPagto.first(); !dm.cdsPrazoPagto.eof(); dm.cdsPrazoPagto.next())
+        parcela(dm.cdsPrazoPagto.fieldByName("DIAS").asInteger(), dm.cdsPrazoPagto.fieldByName("SITDUP").asString(),
+                ParcelaAVista(dm.cdsPrazoPagto));
+}
+
+} // namespace
+
+void TDM::CarregarParcelas(std::int64_t prazoPagto, const std::string& pedido, int filial, const std::string& nota,
+                           const std::string& serie, const billing::LeituraCarga* leitura) {
+    std::string prazo;
+    std::string situacao;
     int parcelas = 0;
-    for (cdsPrazoPagto.first(); !cdsPrazoPagto.eof(); cdsPrazoPagto.next()) {
+    // One plan row, in days order.
+    const auto parcela = [&](std::int64_t dias, const std::string& sitParcela, bool aVista) {
         ++parcelas;
-        const std::int64_t dias = cdsPrazoPagto.fieldByName("DIAS").asInteger();
-        const std::string sitParcela = cdsPrazoPagto.fieldByName("SITDUP").asString();
         if (!prazo.empty()) prazo += "/";
         if (situacao.empty()) situacao = sitParcela;
-        if (ParcelaAVista(cdsPrazoPagto))
+        if (aVista)
             prazo += "A VISTA (CX)";
         else
             prazo += FormatFloat("000", static_cast<double>(dias));
         AdicionarPrazo(dias, sitParcela, filial, nota, serie);
+    };
+
+    if (leitura) {
+        // The order's own rows when it has any (only those of kind 'S' count), else the term's.
+        const auto doPedido = leitura->ParcelasPedido(pedido);
+        if (doPedido.empty()) {
+            for (const auto& l : leitura->ParcelasPrazo(prazoPagto))
+                parcela(l.fieldByName("DIAS").asInteger(), l.fieldByName("SITDUP").asString(),
+                        l.fieldByName("AVISTA_PA").asString() == "S");
+        } else {
+            for (const auto& l : doPedido) {
+                std::string tipo = l.fieldByName("TPPARC_PP").asString();
+                tipo.erase(tipo.find_last_not_of(' ') + 1);
+                if (l.fieldByName("TPPARC_PP").isNull() || tipo != "S") continue;
+                parcela(l.fieldByName("DIAS").asInteger(), l.fieldByName("SITDUP").asString(), false);
+            }
+        }
+    } else {
+        LerPlano(*this, prazoPagto, pedido, parcela);
     }
     if (!prazo.empty()) prazo = FormatFloat("00", parcelas) + " " + prazo;
 

@@ -3,6 +3,7 @@
 // table "98".
 #include "datamodule/TDM.h"
 
+#include "billing/LeituraCarga.h"
 #include "platform/core/Format.h"
 
 #include <optional>
@@ -42,12 +43,15 @@ std::string CodigoPrazoNota(sql::Query& sqlPrazoNota, const std::string& padrao)
 
 } // namespace
 
-void TDM::BuscarPrazoTabela(const Value& tabPrazoPedido) {
+void TDM::BuscarPrazoTabela(const Value& tabPrazoPedido, const billing::LeituraCarga* leitura) {
     data::Field& prazoPed = cdsGera.fieldByName("PRAZOPED");
+    const auto descricaoPrazoPedido = [&](const std::string& codigo) {
+        return leitura ? leitura->DescricaoPrazoPedido(codigo) : DescricaoPrazoPedido(sqlPrazoPed, codigo);
+    };
 
     if (!tabPrazoPedido.isNull() && !tabPrazoPedido.asString().empty()) {
         const std::string codigo = tabPrazoPedido.asString();
-        if (auto descricao = DescricaoPrazoPedido(sqlPrazoPed, codigo)) prazoPed.setAsString(*descricao);
+        if (auto descricao = descricaoPrazoPedido(codigo)) prazoPed.setAsString(*descricao);
         cdsGera.fieldByName("TABPRAZO").setAsString(codigo); // the field keeps two characters
         return;
     }
@@ -57,9 +61,9 @@ void TDM::BuscarPrazoTabela(const Value& tabPrazoPedido) {
     std::string padrao = FormatFloat("00", parcelas) + " " + cdsGera.fieldByName("PRAZO_NS").asString() + "%";
     padrao = padrao.substr(0, TamanhoPadrao);
 
-    const std::string codigo = CodigoPrazoNota(sqlPrazoNota, padrao);
+    const std::string codigo = leitura ? leitura->CodigoPrazoNota(padrao) : CodigoPrazoNota(sqlPrazoNota, padrao);
     if (codigo.empty()) return;
-    if (auto descricao = DescricaoPrazoPedido(sqlPrazoPed, codigo)) prazoPed.setAsString(*descricao);
+    if (auto descricao = descricaoPrazoPedido(codigo)) prazoPed.setAsString(*descricao);
 }
 
 } // namespace fat

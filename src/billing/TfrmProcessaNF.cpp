@@ -51,9 +51,6 @@ public:
         dm_.Progresso = anterior_;
         JanelaCarregando = nullptr;
         janela_.btFechar->setEnabled(true);
-        // A load that fails between two paints of the progress display leaves them switched off.
-        janela_.pbProgresso->setUpdatesEnabled(true);
-        janela_.lbProgresso->setUpdatesEnabled(true);
         const auto ds = mostrados();
         for (std::size_t i = 0; i < ds.size(); ++i)
             while (!suspensos_[i] && ds[i]->controlsDisabled()) ds[i]->enableControls();
@@ -334,25 +331,24 @@ void TfrmProcessaNF::IniciarProgresso(int total) {
 
 void TfrmProcessaNF::AvancarProgresso() {
     ++posicao_;
-    // The bar and the label take every step, but are painted at once only every few hundredths
-    // of a second (and at the last invoice): faster than the eye follows, a paint per invoice
-    // made the load in the window take half as long again as without it. The rest of the window
-    // does not change during a load (the grids' datasets have their display suspended).
-    const bool pintar = posicao_ >= maximo_ || !pintura_.isValid() || pintura_.elapsed() >= IntervaloPintura;
-    pbProgresso->setUpdatesEnabled(pintar);
-    lbProgresso->setUpdatesEnabled(pintar);
+    // The bar and the label are brought up to date, painted and the window's pending events run
+    // on a time budget: at the first invoice, then whenever a twentieth of a second has passed,
+    // and at the last one. That is faster than the eye follows and keeps the window responsive;
+    // doing it per invoice cost a fifth of the load (each run of the event loop delivers the
+    // label's layout and paint requests). The rest of the window does not change during a load
+    // (the grids' datasets have their display suspended).
+    const bool ultimo = posicao_ >= maximo_;
+    if (!ultimo && pintura_.isValid() && pintura_.elapsed() < IntervaloPintura) return;
     pbProgresso->setValue(std::min(posicao_, pbProgresso->maximum()));
     ui::SetLabelText(*lbProgresso, ui::ToQString("Processando " + std::to_string(posicao_) + " de " +
                                                  std::to_string(maximo_)));
-    if (pintar) {
-        pbProgresso->repaint();
-        lbProgresso->repaint();
-        pintura_.start();
-    }
+    pbProgresso->repaint();
+    lbProgresso->repaint();
     QCoreApplication::processEvents();
+    pintura_.start();
     // The program was asked to end meanwhile: the load stops here, nothing of it is kept.
     if (ui::EncerramentoPedido()) throw Error(Win1252("Carga interrompida: o programa está sendo encerrado."));
-    if (posicao_ == maximo_) ui::SetLabelText(*lbProgresso, Texto("Fim de Processamento"));
+    if (ultimo) ui::SetLabelText(*lbProgresso, Texto("Fim de Processamento"));
 }
 
 } // namespace fat

@@ -90,9 +90,10 @@ private:
     bool mostrada_ = false;
     int posicao_ = 0;
     int maximo_ = 0;
-    // When the progress display was last painted during the load, and how often it is.
+    // When the progress display was last shown and the window's events last run during the
+    // load, and how often that happens.
     QElapsedTimer pintura_;
-    static constexpr qint64 IntervaloPintura = 40; // milliseconds
+    static constexpr qint64 IntervaloPintura = 50; // milliseconds
 
     void criarControles();
     void ligarEventos();

@@ -2,9 +2,16 @@
 // it, or a receivable issued on or after it that is not on a collection list yet.
 #include "datamodule/TDM.h"
 
+#include "billing/LeituraCarga.h"
+
 namespace fat {
 
-std::string TDM::VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao) {
+std::string TDM::VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
+                                 const billing::LeituraCarga* leitura) {
+    if (leitura) {
+        if (leitura->CopiaExiste(FilGera, numero, serie)) return "S";
+        return leitura->DuplicataEmAberto(FilGera, numero, emissao) ? "S" : "N";
+    }
     if (sqlNF100.lines().empty()) sqlNF100.setLines({"select * from NOTASAI", "where FILIAL_NS=:FILGERA", "and DOCTO_NS=:DOC", "and SERIE_NS=:SER"});
     sqlNF100.paramByName("FILGERA").setAsInteger(FilGera);
     sqlNF100.paramByName("DOC").setAsString(numero);

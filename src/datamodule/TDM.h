@@ -15,6 +15,9 @@ namespace fat {
 
 class TPedVenda;
 class TTabPreco;
+namespace billing {
+class LeituraCarga;
+}
 
 // The data module: the one owner of the database connection, every dataset and the
 // configuration state. Its operations are defined in the folders of their subsystems.
@@ -60,8 +63,12 @@ public:
     void AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal);
     // The text of sqlNotaPed (an invoice's sales orders), given once.
     void DefinirTextoNotaPed();
-    void CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie);
-    std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao);
+    // The per-invoice steps of the load take the load's read set, from which they read what
+    // their statements would return; without one (a step run on its own) they query.
+    void CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie,
+                             const billing::LeituraCarga* leitura = nullptr);
+    std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
+                                const billing::LeituraCarga* leitura = nullptr);
     std::string NomeRepresentante(std::int64_t codigo);
     static bool SituacaoBaixaAutomatica(const std::string& situacao);
     static TDateTime DataNula();
@@ -75,12 +82,12 @@ public:
     // --- Payment terms ---
     // The invoice is named by branch, number and series: invoices sharing a number stay apart.
     void CarregarParcelas(std::int64_t prazoPagto, const std::string& pedido, int filial, const std::string& nota,
-                          const std::string& serie);
+                          const std::string& serie, const billing::LeituraCarga* leitura = nullptr);
     void AdicionarPrazo(std::int64_t dias, const std::string& situacao, int filial, const std::string& nota,
                         const std::string& serie);
     void LerPrazoObservacao(const std::string& observacao);
     // tabPrazoPedido: TABPRAZO_PV of the order being processed.
-    void BuscarPrazoTabela(const Value& tabPrazoPedido);
+    void BuscarPrazoTabela(const Value& tabPrazoPedido, const billing::LeituraCarga* leitura = nullptr);
     // Whether an invoice or an item was billed only in part (PRAZO_NS of the current cdsGera row).
     bool GeraParcial(Amount a, Amount b);
     // The stricter rule of the reprocessing, for the term text given.
@@ -88,11 +95,11 @@ public:
 
     // --- Item copies ---
     Amount CopiarItensPedido(const std::string& pedido, const std::string& nota, const std::string& serie,
-                             int filial, TDateTime emissao);
+                             int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
     Amount CopiarItensPV(const std::string& pedido, const std::string& nota, const std::string& serie, int filial,
-                         TDateTime emissao);
+                         TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
     Amount CopiarItensPVGrade(const std::string& pedido, const std::string& nota, const std::string& serie,
-                              int filial, TDateTime emissao);
+                              int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
     static int FormaAgrupamento(const std::string& forma);
     void TotalizarItensNota();
 

@@ -67,7 +67,7 @@ void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto) {
         Itens_.clear();
         Pedido_ = TPedido{};
 
-        LerPedido();
+        AplicarDados(LerPedido());
         CalcularItens();
     } catch (...) {
         try {
@@ -83,50 +83,78 @@ void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto) {
     }
 }
 
-void TPedVenda::LerPedido() {
-    // One row for an existing order, none for a number that no order has.
-    for (; !sqlPedido.eof(); sqlPedido.next()) {
-        Pedido_.TotalPedido = Numero(sqlPedido, "TOTAL_PEDIDO");
-        Pedido_.TotalPedidoBruto = Numero(sqlPedido, "TOTAL_PEDIDO_BRUTO");
-        Pedido_.DesctoPv = Numero(sqlPedido, "DESCTO_PV");
-        Pedido_.VrDesctoPv = Numero(sqlPedido, "VRDESCTO_PV");
-        Pedido_.DesctoAprovado = Texto(sqlPedido, "DESCTO_APROVADO_PV");
-        Pedido_.PDesctoTab = Numero(sqlPedido, "PDESCTO_TAB_PV");
-        Pedido_.PAbatTab = Numero(sqlPedido, "PABAT_TAB_PV");
-        Pedido_.VrAbatTab = Numero(sqlPedido, "VRABAT_TAB_PV");
-        Pedido_.AplicarVrDesctoPromocao = Texto(sqlPedido, "APLICAR_VR_DESCTO_PROMOCAO_PV");
-    }
+TPedido LerLinhaPedido(const sql::Query& q) {
+    TPedido p;
+    p.TotalPedido = Numero(q, "TOTAL_PEDIDO");
+    p.TotalPedidoBruto = Numero(q, "TOTAL_PEDIDO_BRUTO");
+    p.DesctoPv = Numero(q, "DESCTO_PV");
+    p.VrDesctoPv = Numero(q, "VRDESCTO_PV");
+    p.DesctoAprovado = Texto(q, "DESCTO_APROVADO_PV");
+    p.PDesctoTab = Numero(q, "PDESCTO_TAB_PV");
+    p.PAbatTab = Numero(q, "PABAT_TAB_PV");
+    p.VrAbatTab = Numero(q, "VRABAT_TAB_PV");
+    p.AplicarVrDesctoPromocao = Texto(q, "APLICAR_VR_DESCTO_PROMOCAO_PV");
+    return p;
+}
 
+LinhaItemPedido LerLinhaItemPedido(const sql::Query& q) {
+    LinhaItemPedido l;
+    l.Item = Texto(q, "ITEM_IT");
+    l.NF = Texto(q, "NF_IT");
+    l.TotalPares = Numero(q, "TOTAL_PARES");
+    l.PrecoLiquido = Numero(q, "PRECO_IT");
+    l.PrecoBruto = Numero(q, "PRECO_BRUTO_IT");
+    l.VrDescto = Numero(q, "VRDESCTO_IT");
+    l.VrDesctoComis = Numero(q, "VR_DESCTO_COMIS_IT");
+    l.VrDesctoPromocao = Numero(q, "VR_DESCTO_PROMOCAO_IT");
+    l.PDescto = Numero(q, "PDESCTO_IT");
+    return l;
+}
+
+void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto, const DadosPedido& dados) {
+    UsarPrecoBruto_ = usarPrecoBruto;
+    NumPedido_ = pedido;
+    Itens_.clear();
+    Pedido_ = TPedido{};
+    AplicarDados(dados);
+    CalcularItens();
+}
+
+DadosPedido TPedVenda::LerPedido() {
+    DadosPedido dados;
+    // One row for an existing order, none for a number that no order has.
+    for (; !sqlPedido.eof(); sqlPedido.next()) dados.Pedido = LerLinhaPedido(sqlPedido);
+    for (; !sqlItens.eof(); sqlItens.next()) dados.Itens.push_back(LerLinhaItemPedido(sqlItens));
+    sqlPedido.close();
+    sqlItens.close();
+    return dados;
+}
+
+void TPedVenda::AplicarDados(const DadosPedido& dados) {
+    Pedido_ = dados.Pedido;
     // Sums over every item at both prices, whatever the flag and the item's status.
     double SN = 0;
     double SB = 0;
-    for (; !sqlItens.eof(); sqlItens.next()) {
-        const double totalPares = Numero(sqlItens, "TOTAL_PARES");
-        const double precoLiquido = Numero(sqlItens, "PRECO_IT");
-        const double precoBruto = Numero(sqlItens, "PRECO_BRUTO_IT");
-
+    for (const LinhaItemPedido& linha : dados.Itens) {
         TItemPedido item;
-        item.Preco = UsarPrecoBruto_ ? precoBruto : precoLiquido;
-        item.TotalPares = totalPares;
-        item.VrDescto = Numero(sqlItens, "VRDESCTO_IT");
-        item.VrDesctoComis = Numero(sqlItens, "VR_DESCTO_COMIS_IT");
-        item.VrDesctoPromocao = Numero(sqlItens, "VR_DESCTO_PROMOCAO_IT");
-        item.PDescto = Numero(sqlItens, "PDESCTO_IT");
+        item.Preco = UsarPrecoBruto_ ? linha.PrecoBruto : linha.PrecoLiquido;
+        item.TotalPares = linha.TotalPares;
+        item.VrDescto = linha.VrDescto;
+        item.VrDesctoComis = linha.VrDesctoComis;
+        item.VrDesctoPromocao = linha.VrDesctoPromocao;
+        item.PDescto = linha.PDescto;
         item.RateioVrDescto = 0;
-        item.Item = Texto(sqlItens, "ITEM_IT");
-        item.NF = Texto(sqlItens, "NF_IT");
+        item.Item = linha.Item;
+        item.NF = linha.NF;
         AdicionarItem(item);
 
-        SN += totalPares * precoLiquido;
-        SB += totalPares * precoBruto;
+        SN += linha.TotalPares * linha.PrecoLiquido;
+        SB += linha.TotalPares * linha.PrecoBruto;
     }
 
     // Null SQL totals (every item cancelled, or no grid rows) fall back to the item sums.
     if (Pedido_.TotalPedido == 0) Pedido_.TotalPedido = SN;
     if (Pedido_.TotalPedidoBruto == 0) Pedido_.TotalPedidoBruto = SB;
-
-    sqlPedido.close();
-    sqlItens.close();
 }
 
 void TPedVenda::AdicionarItem(const TItemPedido& item) {

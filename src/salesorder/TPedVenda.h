@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sql/Query.h"
+#include "salesorder/DadosPedido.h"
 #include "salesorder/TItemPedido.h"
 #include "salesorder/TPedido.h"
 
@@ -22,6 +23,8 @@ public:
     // Loads the order and computes its items. A number that no order has leaves no items
     // and a TPedido of zeros. On failure the previous load stays as it was.
     void CarregarPedido(const std::string& pedido, bool usarPrecoBruto);
+    // The same from the order's rows read beforehand (no query runs).
+    void CarregarPedido(const std::string& pedido, bool usarPrecoBruto, const DadosPedido& dados);
 
     // A copy of the first item whose number equals `item` exactly. Raises Error naming
     // the item and the order when the loaded order has no such item.
@@ -48,7 +51,8 @@ private:
     TPedido Pedido_;
     std::vector<TItemPedido> Itens_;
 
-    void LerPedido();
+    DadosPedido LerPedido();
+    void AplicarDados(const DadosPedido& dados);
     void AdicionarItem(const TItemPedido& item);
     void CalcularItens();
     TItemPedido CalcularItem(TItemPedido item) const;

@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/DateBox.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -242,8 +243,12 @@ TEST_F(BillingWindow, TheProgressIsCountedPerInvoiceAndEndsWithTheLastOne) {
     timer->start();
     carregar(*w);
     timer->stop();
-    EXPECT_EQ(vistos, (std::vector<std::string>{"Processando 1 de 3 @1/3", "Processando 2 de 3 @2/3",
-                                                "Processando 3 de 3 @3/3"}));
+    // The window runs its events at the first invoice, then on a time budget, and at the last:
+    // the steps seen go up one invoice at a time or more, from the first to the last.
+    ASSERT_GE(vistos.size(), 2u);
+    EXPECT_EQ(vistos.front(), "Processando 1 de 3 @1/3");
+    EXPECT_EQ(vistos.back(), "Processando 3 de 3 @3/3");
+    EXPECT_TRUE(std::is_sorted(vistos.begin(), vistos.end())) << ::testing::PrintToString(vistos);
     EXPECT_EQ(texto(w->lbProgresso), "Fim de Processamento");
     EXPECT_EQ(texto(w->lbQtNotas), "3 notas pendentes.");
 }

@@ -138,6 +138,9 @@ WorkCopy::~WorkCopy() {
     std::filesystem::remove(file_, ignored);
 }
 
-std::string WorkCopy::location() const { return location_ == Location::Server ? "127.0.0.1:" + file_ : file_; }
+std::string WorkCopy::location() const {
+    if (location_ == Location::Embedded) return file_;
+    return proxyPort_ ? "127.0.0.1/" + std::to_string(proxyPort_) + ":" + file_ : "127.0.0.1:" + file_;
+}
 
 } // namespace bench

@@ -29,12 +29,16 @@ public:
     WorkCopy& operator=(const WorkCopy&) = delete;
 
     const std::string& file() const { return file_; }
-    // What the INI file's DB key names: the file, or "127.0.0.1:" and the file.
+    // What the INI file's DB key names: the file, or "127.0.0.1:" and the file, or through a
+    // delay proxy "127.0.0.1/PORT:" and the file.
     std::string location() const;
+    // Reaches the server through the delay proxy listening at `port` (server copies only).
+    void routeThrough(int port) { proxyPort_ = port; }
 
 private:
     std::string file_;
     Location location_;
+    int proxyPort_ = 0;
 };
 
 } // namespace bench

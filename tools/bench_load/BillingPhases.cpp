@@ -8,15 +8,22 @@
 
 namespace bench {
 
-std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::set<std::string>& phases) {
+std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::set<std::string>& phases,
+                                           const ProxyProcess* proxy, double rttMs) {
     const std::string generated = GeneratedDatabase(n);
     // The phase runs on one copy, its floor on the other; each step leaves both in the same state.
-    const WorkCopy phaseCopy(generated, location, "phase");
-    const WorkCopy floorCopy(generated, location, "floor");
+    WorkCopy phaseCopy(generated, location, "phase");
+    WorkCopy floorCopy(generated, location, "floor");
+    if (proxy) {
+        phaseCopy.routeThrough(proxy->port());
+        floorCopy.routeThrough(proxy->port());
+    }
+    const fat::tools::ProxyCounters* counters = proxy ? &proxy->counters() : nullptr;
     std::vector<PhaseFigures> figures;
     const auto keep = [&](PhaseFigures f) {
         f.location = LocationName(location);
         f.n = n;
+        f.rttMs = proxy ? rttMs : -1;
         figures.push_back(f);
     };
 
@@ -35,12 +42,12 @@ std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::
         keep(MeasurePhase("load", dm, phaseCopy, floorCopy, [&dm] {
             dm.AbrirNotasPendentes("", 0, 0);
             return dm.cdsGera.recordCount();
-        }));
+        }, counters));
         if (phases.count("save")) {
             keep(MeasurePhase("save", dm, phaseCopy, floorCopy, [&dm] {
                 dm.GravarNotasPendentes();
                 return dm.cdsGera.recordCount();
-            }));
+            }, counters));
             std::fprintf(stderr, "  save: %d invoices refused by its validation\n", refused);
         }
     }
@@ -50,7 +57,7 @@ std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::
         std::fprintf(stderr, "  reprocessing input: %d copies unbalanced\n", changed);
         BenchDataModule module(phaseCopy.location());
         fat::TDM& dm = module.dm();
-        keep(MeasurePhase("reprocess", dm, phaseCopy, floorCopy, [&dm] { return Reprocess(dm); }));
+        keep(MeasurePhase("reprocess", dm, phaseCopy, floorCopy, [&dm] { return Reprocess(dm); }, counters));
     }
     return figures;
 }

@@ -4,6 +4,7 @@
 // whose value disagrees with their item copies.
 #include "BenchDatabase.h"
 #include "PhaseMeasure.h"
+#include "ProxyProcess.h"
 
 #include <set>
 #include <string>
@@ -12,7 +13,9 @@
 namespace bench {
 
 // `phases` names those to run ("load", "save", "reprocess"); the save needs the load before it.
-std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::set<std::string>& phases);
+// With `proxy` the server is reached through it (the floors are then left out).
+std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::set<std::string>& phases,
+                                           const ProxyProcess* proxy = nullptr, double rttMs = -1);
 
 // The reprocessing's input in a saved database: every third invoice copy gets a merchandise
 // value that no longer matches its item copies. Returns the copies changed.

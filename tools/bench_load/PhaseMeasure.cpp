@@ -58,7 +58,7 @@ long PeakMemoryKb() {
 }
 
 PhaseFigures MeasurePhase(const std::string& name, fat::TDM& dm, const WorkCopy& phaseCopy, const WorkCopy& floorCopy,
-                          const std::function<int()>& phase) {
+                          const std::function<int()>& phase, const fat::tools::ProxyCounters* proxy) {
     PhaseFigures f;
     f.phase = name;
     const std::string record = CacheDir() + "/record-" + std::to_string(getpid()) + "-" + name + ".bin";
@@ -78,9 +78,11 @@ PhaseFigures MeasurePhase(const std::string& name, fat::TDM& dm, const WorkCopy&
         const auto before = dm.sqlCon.statementsExecuted();
         const auto preparedBefore = dm.sqlCon.statementsPrepared();
         const Usage usage = NowUsage();
+        const std::uint64_t tripsBefore = proxy ? proxy->roundTrips.load() : 0;
         const Instant start = Now();
         f.items = phase();
         f.time = Since(start);
+        if (proxy) f.roundTrips = proxy->roundTrips.load() - tripsBefore;
         PrintUsage(name.c_str(), usage);
         f.statements = dm.sqlCon.statementsExecuted() - before;
         f.prepared = dm.sqlCon.statementsPrepared() - preparedBefore;
@@ -88,11 +90,11 @@ PhaseFigures MeasurePhase(const std::string& name, fat::TDM& dm, const WorkCopy&
     }
     f.peakKb = PeakMemoryKb();
 
-    std::fprintf(stderr, "  %s: %.2f s (cpu %.2f), %llu statements, %llu prepared; its floor ...\n", name.c_str(),
+    std::fprintf(stderr, "  %s: %.2f s (cpu %.2f), %llu statements, %llu prepared, %llu round trips\n", name.c_str(),
                  f.time.wall, f.time.cpu, static_cast<unsigned long long>(f.statements),
-                 static_cast<unsigned long long>(f.prepared));
+                 static_cast<unsigned long long>(f.prepared), static_cast<unsigned long long>(f.roundTrips));
     // For profiling the phase alone.
-    if (std::getenv("FAT_BENCH_NO_FLOOR")) return f;
+    if (std::getenv("FAT_BENCH_NO_FLOOR") || proxy) return f;
     {
         fat::db::TCRSQLConnection connection;
         fat::db::ConfigurarConexao(connection, floorCopy.location(), fat::db::SenhaPorChave("1"), "3");
@@ -103,6 +105,7 @@ PhaseFigures MeasurePhase(const std::string& name, fat::TDM& dm, const WorkCopy&
     }
     std::fprintf(stderr, "  %s floor: %.2f s (cpu %.2f), %llu texts prepared\n", name.c_str(), f.floor.time.wall,
                  f.floor.time.cpu, static_cast<unsigned long long>(f.floor.texts));
+    f.hasFloor = true;
     f.rowsWritten = f.floor.rowsWritten;
     f.sameState = DatabaseDigest(phaseCopy.location()) == DatabaseDigest(floorCopy.location());
     if (!f.sameState)

@@ -6,6 +6,7 @@
 #include "StatementReplay.h"
 
 #include "datamodule/TDM.h"
+#include "delay_proxy/DelayProxy.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,18 @@ struct PhaseFigures {
     std::uint64_t prepared = 0;    // statements the phase prepared
     std::uint64_t rowsWritten = 0; // rows its inserts, updates and deletes changed (counted by the replay)
     long peakKb = 0;               // the process's peak resident memory while the phase ran
+    double rttMs = -1;             // the round trip of the delay proxy it ran through; -1: none
+    std::uint64_t roundTrips = 0;  // turns of its conversation with the server (through the proxy only)
     ReplayFigures floor;
+    bool hasFloor = false;         // the floor was measured (not through a proxy, nor skipped)
     bool sameState = false;        // the replay left its copy as the phase left its own
 };
 
-// `phase` returns the count of items it handled.
+// `phase` returns the count of items it handled. `proxy`: the counters of the delay proxy the
+// phase's connection goes through, if any; the floor is then left out (it would pay the same
+// delays again for the same statements).
 PhaseFigures MeasurePhase(const std::string& name, fat::TDM& dm, const WorkCopy& phaseCopy, const WorkCopy& floorCopy,
-                          const std::function<int()>& phase);
+                          const std::function<int()>& phase, const fat::tools::ProxyCounters* proxy = nullptr);
 
 // The peak resident memory, reset to the current resident size (Linux), and read.
 void ResetPeakMemory();

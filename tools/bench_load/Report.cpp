@@ -14,7 +14,10 @@ constexpr int GrowthFrom = 10000, GrowthTo = 50000;
 constexpr double GrowthTarget = 5.5;
 constexpr int MemorySize = 50000;
 constexpr double MemoryTargetMb = 1024;
-constexpr double WindowTarget = 1.15;
+constexpr double WindowTarget = 1.10;
+constexpr double TripsPerInvoiceTarget = 0.2; // the load, through the proxy, at every size
+constexpr int DistantSize = 1000;
+constexpr double DistantRttMs = 20, DistantLoadTarget = 8; // seconds
 
 std::string FirstLineWith(const char* file, const std::string& prefix) {
     std::ifstream in(file);
@@ -31,9 +34,12 @@ std::string AfterColon(const std::string& line) {
     return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-const PhaseFigures* Find(const Results& r, const std::string& location, const std::string& phase, int n) {
+// A straight run (rttMs < 0) or one through the proxy at that round trip.
+const PhaseFigures* Find(const Results& r, const std::string& location, const std::string& phase, int n,
+                         double rttMs = -1) {
     for (const auto& f : r.phases)
-        if (f.location == location && f.phase == phase && f.n == n) return &f;
+        if (f.location == location && f.phase == phase && f.n == n && (rttMs < 0 ? f.rttMs < 0 : f.rttMs == rttMs))
+            return &f;
     return nullptr;
 }
 
@@ -52,21 +58,33 @@ void PrintMachine() {
 }
 
 void PrintTable(const Results& r) {
-    std::printf("\n%-9s %-10s %6s %8s %8s %8s %8s %9s %9s %8s %8s | %8s %8s %6s %6s %5s\n", "location", "phase", "N",
-                "invoices", "wall s", "cpu s", "inv/s", "stmts", "stmts/inv", "rows", "peak MB", "floor s", "floor cpu",
-                "ratio", "cpu r.", "same");
+    std::printf("\n%-9s %6s %-10s %6s %8s %8s %8s %8s %9s %9s %8s %9s %8s %8s | %8s %8s %6s %6s %5s\n", "location",
+                "rtt ms", "phase", "N", "invoices", "wall s", "cpu s", "inv/s", "stmts", "stmts/inv", "trips",
+                "trips/inv", "rows", "peak MB", "floor s", "floor cpu", "ratio", "cpu r.", "same");
     for (const auto& f : r.phases) {
-        std::printf("%-9s %-10s %6d %8d %8.2f %8.2f %8.0f %9llu %9.1f %8llu %8.1f | %8.2f %8.2f %6.2f %6.2f %5s\n",
-                    f.location.c_str(), f.phase.c_str(), f.n, f.items, f.time.wall, f.time.cpu,
-                    Ratio(f.items, f.time.wall), static_cast<unsigned long long>(f.statements),
-                    Ratio(double(f.statements), f.items), static_cast<unsigned long long>(f.rowsWritten),
-                    f.peakKb / 1024.0, f.floor.time.wall, f.floor.time.cpu, Ratio(f.time.wall, f.floor.time.wall),
-                    Ratio(f.time.cpu, f.floor.time.cpu), f.sameState ? "yes" : "NO");
+        char rtt[16] = "-", trips[24] = "-", tripsPer[24] = "-";
+        if (f.rttMs >= 0) {
+            std::snprintf(rtt, sizeof rtt, "%g", f.rttMs);
+            std::snprintf(trips, sizeof trips, "%llu", static_cast<unsigned long long>(f.roundTrips));
+            std::snprintf(tripsPer, sizeof tripsPer, "%.3f", Ratio(double(f.roundTrips), f.items));
+        }
+        std::printf("%-9s %6s %-10s %6d %8d %8.2f %8.2f %8.0f %9llu %9.1f %8s %9s %8llu %8.1f", f.location.c_str(), rtt,
+                    f.phase.c_str(), f.n, f.items, f.time.wall, f.time.cpu, Ratio(f.items, f.time.wall),
+                    static_cast<unsigned long long>(f.statements), Ratio(double(f.statements), f.items), trips, tripsPer,
+                    static_cast<unsigned long long>(f.rowsWritten), f.peakKb / 1024.0);
+        if (f.hasFloor)
+            std::printf(" | %8.2f %8.2f %6.2f %6.2f %5s\n", f.floor.time.wall, f.floor.time.cpu,
+                        Ratio(f.time.wall, f.floor.time.wall), Ratio(f.time.cpu, f.floor.time.cpu),
+                        f.sameState ? "yes" : "NO");
+        else
+            std::printf(" | %8s %8s %6s %6s %5s\n", "-", "-", "-", "-", "-");
     }
-    std::printf("(invoices: those the phase handled; for the reprocessing, the copies listed and ticked. rows: rows its"
-                " inserts, updates and deletes changed. floor: the phase's statements replayed through the Firebird"
-                " layer alone. ratio: phase / floor, wall and CPU time. same: the replay left its copy in the state"
-                " the phase left its own.)\n");
+    std::printf("(invoices: those the phase handled; for the reprocessing, the copies listed and ticked. rtt: the round"
+                " trip of the delay proxy the run went through (-: straight, no proxy). trips: round trips, the turns"
+                " in which the program sent after it had received, counted by the proxy. rows: rows its"
+                " inserts, updates and deletes changed (counted by the floor). floor: the phase's statements replayed"
+                " through the Firebird layer alone (not through the proxy). ratio: phase / floor, wall and CPU time."
+                " same: the replay left its copy in the state the phase left its own.)\n");
     if (r.window) {
         const WindowFigures& w = *r.window;
         std::printf("\nwindow run, N = %d (%d invoices, best of %d rounds): without a window %.2f s (cpu %.2f),"
@@ -80,7 +98,7 @@ bool PrintTargets(const Results& r) {
     bool all = true;
     std::printf("\ntargets:\n");
     for (const char* phase : {"load", "save"})
-        if (const PhaseFigures* f = Find(r, "embedded", phase, RatioSize)) {
+        if (const PhaseFigures* f = Find(r, "embedded", phase, RatioSize); f && f->hasFloor) {
             const double ratio = Ratio(f->time.wall, f->floor.time.wall);
             const bool met = ratio <= RatioTarget;
             all = all && met;
@@ -99,7 +117,21 @@ bool PrintTargets(const Results& r) {
                         GrowthFrom, location, growth, Ratio(b->time.cpu, a->time.cpu), GrowthTarget, Verdict(met));
         }
     for (const auto& f : r.phases)
-        if (f.n == MemorySize) {
+        if (f.phase == "load" && f.rttMs >= 0 && (f.n == 1000 || f.n == 10000)) {
+            const double perInvoice = Ratio(double(f.roundTrips), f.items);
+            const bool met = perInvoice <= TripsPerInvoiceTarget;
+            all = all && met;
+            std::printf("  load      round trips per invoice at N = %d, rtt %g ms: %.3f, at most %.1f: %s\n", f.n,
+                        f.rttMs, perInvoice, TripsPerInvoiceTarget, Verdict(met));
+        }
+    if (const PhaseFigures* f = Find(r, "server", "load", DistantSize, DistantRttMs)) {
+        const bool met = f->time.wall <= DistantLoadTarget;
+        all = all && met;
+        std::printf("  load      time at N = %d, rtt %g ms: %.2f s, at most %g s: %s\n", DistantSize, DistantRttMs,
+                    f->time.wall, DistantLoadTarget, Verdict(met));
+    }
+    for (const auto& f : r.phases)
+        if (f.n == MemorySize && f.rttMs < 0) {
             const bool met = f.peakKb / 1024.0 < MemoryTargetMb;
             all = all && met;
             std::printf("  %-9s peak memory at N = %d, %s: %.0f MB, under %.0f MB: %s\n", f.phase.c_str(), MemorySize,
@@ -113,7 +145,7 @@ bool PrintTargets(const Results& r) {
                     WindowTarget, Verdict(met));
     }
     for (const auto& f : r.phases)
-        if (!f.sameState) {
+        if (f.hasFloor && !f.sameState) {
             all = false;
             std::printf("  %s at N = %d, %s: the replay did not reproduce the phase's writes\n", f.phase.c_str(), f.n,
                         f.location.c_str());

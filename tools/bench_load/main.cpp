@@ -6,7 +6,13 @@
 // alone. A window run compares the billing window's load with the same load without a window.
 //
 //   bench_load [--locations embedded,server] [--phases load,save,reprocess] [--window N]
-//              [--rounds R] [--generate] [N ...]
+//              [--rounds R] [--rtt MS[,MS...]] [--generate] [N ...]
+//
+// --rtt runs the server location once more for every round trip given (in milliseconds, 0
+// included) through the delay proxy of tools/delay_proxy, which holds every chunk for half of it
+// in each direction and counts the round trips; those runs measure the load only (the save and
+// the reprocessing still send their statements one by one, hours at a distant server) and leave
+// the floor out. Round trips are printed for them; the direct runs have none to count.
 //
 // Defaults: N = 1000 10000 50000; the server location when FAT_FB_SERVER_DIR names the folder of a
 // running server's databases (scripts/bench.sh starts one); the window run at N = 10000 with 2
@@ -15,6 +21,7 @@
 // Prints the table and the targets; exits with 1 when a measured target is missed, 2 when a run
 // fails.
 #include "BillingPhases.h"
+#include "ProxyProcess.h"
 #include "Report.h"
 #include "WindowRun.h"
 
@@ -28,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,17 +59,22 @@ std::vector<std::string> Split(const std::string& text) {
 // --- children: they print their figures on standard output, one line each -------------------
 
 void PrintPhase(const PhaseFigures& f) {
-    std::printf("PHASE %s %s %d %d %.6f %.6f %llu %llu %ld %.6f %.6f %llu %llu %d\n", f.location.c_str(),
+    std::printf("PHASE %s %s %d %d %.6f %.6f %llu %llu %ld %.6f %.6f %llu %llu %d %d %.3f %llu\n", f.location.c_str(),
                 f.phase.c_str(), f.n, f.items, f.time.wall, f.time.cpu, static_cast<unsigned long long>(f.statements),
                 static_cast<unsigned long long>(f.rowsWritten), f.peakKb, f.floor.time.wall, f.floor.time.cpu,
                 static_cast<unsigned long long>(f.floor.statements), static_cast<unsigned long long>(f.floor.texts),
-                f.sameState ? 1 : 0);
+                f.sameState ? 1 : 0, f.hasFloor ? 1 : 0, f.rttMs, static_cast<unsigned long long>(f.roundTrips));
 }
 
-int ChildPhases(const std::string& location, int n, const std::string& phases) {
+// rttMs < 0: straight to the location; otherwise through a delay proxy of that round trip.
+int ChildPhases(const std::string& location, int n, const std::string& phases, double rttMs) {
     const Location where = location == "server" ? Location::Server : Location::Embedded;
+    // Forked first, while this process has no other thread.
+    std::unique_ptr<ProxyProcess> proxy;
+    if (rttMs >= 0 && where == Location::Server) proxy = std::make_unique<ProxyProcess>(rttMs);
     const auto names = Split(phases);
-    for (const auto& f : RunBillingPhases(where, n, std::set<std::string>(names.begin(), names.end()))) PrintPhase(f);
+    for (const auto& f : RunBillingPhases(where, n, std::set<std::string>(names.begin(), names.end()), proxy.get(), rttMs))
+        PrintPhase(f);
     return 0;
 }
 
@@ -112,11 +125,12 @@ void Collect(const std::string& output, Results& results) {
         in >> kind;
         if (kind == "PHASE") {
             PhaseFigures f;
-            int same = 0;
+            int same = 0, floor = 0;
             in >> f.location >> f.phase >> f.n >> f.items >> f.time.wall >> f.time.cpu >> f.statements >>
                 f.rowsWritten >> f.peakKb >> f.floor.time.wall >> f.floor.time.cpu >> f.floor.statements >>
-                f.floor.texts >> same;
+                f.floor.texts >> same >> floor >> f.rttMs >> f.roundTrips;
             f.sameState = same != 0;
+            f.hasFloor = floor != 0;
             results.phases.push_back(f);
         } else if (kind == "WINDOW") {
             WindowFigures w;
@@ -132,7 +146,7 @@ int main(int argc, char* argv[]) {
     try {
         fat::SetTodayFunction(&BenchToday);
         if (argc >= 5 && std::strcmp(argv[1], "--child-phases") == 0)
-            return ChildPhases(argv[2], std::stoi(argv[3]), argv[4]);
+            return ChildPhases(argv[2], std::stoi(argv[3]), argv[4], argc >= 6 ? std::stod(argv[5]) : -1);
         if (argc >= 4 && std::strcmp(argv[1], "--child-window") == 0)
             return ChildWindow(argc, argv, std::stoi(argv[2]), std::stoi(argv[3]));
 
@@ -143,6 +157,7 @@ int main(int argc, char* argv[]) {
         int window = 10000;
         int rounds = 2;
         bool generateOnly = false;
+        std::vector<std::string> rtts;
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
             const bool hasValue = i + 1 < argc;
@@ -150,11 +165,12 @@ int main(int argc, char* argv[]) {
             else if (a == "--phases" && hasValue) phases = argv[++i];
             else if (a == "--window" && hasValue) window = std::stoi(argv[++i]);
             else if (a == "--rounds" && hasValue) rounds = std::max(1, std::stoi(argv[++i]));
+            else if (a == "--rtt" && hasValue) rtts = Split(argv[++i]);
             else if (a == "--generate") generateOnly = true;
             else if (!a.empty() && a[0] != '-') sizes.push_back(std::stoi(a));
             else {
                 std::fprintf(stderr, "usage: %s [--locations embedded,server] [--phases load,save,reprocess]"
-                                     " [--window N] [--rounds R] [--generate] [N ...]\n", argv[0]);
+                                     " [--window N] [--rounds R] [--rtt MS[,MS...]] [--generate] [N ...]\n", argv[0]);
                 return 2;
             }
         }
@@ -167,13 +183,30 @@ int main(int argc, char* argv[]) {
         if (window > 0) GeneratedDatabase(window);
         if (generateOnly) return 0;
 
+        // Every location straight, then the server through the proxy at every round trip asked for.
+        struct Run {
+            std::string location;
+            std::string rtt; // empty: straight
+        };
+        std::vector<Run> runs;
+        for (const auto& location : locations) runs.push_back({location, ""});
+        for (const auto& rtt : rtts) runs.push_back({"server", rtt});
+        if (!rtts.empty() && !(std::getenv("FAT_FB_SERVER_DIR") && *std::getenv("FAT_FB_SERVER_DIR"))) {
+            std::fprintf(stderr, "--rtt needs the server: FAT_FB_SERVER_DIR (scripts/bench.sh starts one)\n");
+            return 2;
+        }
+
         Results results;
-        for (const auto& location : locations)
+        for (const auto& run : runs)
             for (int n : sizes) {
-                std::fprintf(stderr, "%s, N = %d:\n", location.c_str(), n);
+                const std::string what = run.location + (run.rtt.empty() ? "" : " through " + run.rtt + " ms");
+                std::fprintf(stderr, "%s, N = %d:\n", what.c_str(), n);
+                std::vector<std::string> args = {argv[0], "--child-phases", run.location, std::to_string(n),
+                                                 run.rtt.empty() ? phases : std::string("load")};
+                if (!run.rtt.empty()) args.push_back(run.rtt);
                 std::string output;
-                if (!RunChild({argv[0], "--child-phases", location, std::to_string(n), phases}, output)) {
-                    std::fprintf(stderr, "the run at %s, N = %d failed\n", location.c_str(), n);
+                if (!RunChild(args, output)) {
+                    std::fprintf(stderr, "the run at %s, N = %d failed\n", what.c_str(), n);
                     return 2;
                 }
                 Collect(output, results);

@@ -135,11 +135,14 @@ void Connection::autoCommit() {
     CheckStatus(status);
 }
 
-void Connection::startTransaction(int id) {
+void Connection::startTransaction(int id, TransactionKind kind) {
     if (explicitTx_) throw DatabaseError("a transaction is already active");
+    static const std::string snapshot{static_cast<char>(isc_tpb_version3), static_cast<char>(isc_tpb_read),
+                                      static_cast<char>(isc_tpb_concurrency), static_cast<char>(isc_tpb_nowait)};
+    const std::string& tpb = kind == TransactionKind::ReadOnlySnapshot ? snapshot : tpb_;
     ISC_STATUS_ARRAY status;
     isc_tr_handle tr = 0;
-    isc_start_transaction(status, &tr, 1, dbHandle(), static_cast<unsigned short>(tpb_.size()), tpb_.data());
+    isc_start_transaction(status, &tr, 1, dbHandle(), static_cast<unsigned short>(tpb.size()), tpb.data());
     CheckStatus(status);
     explicitTx_ = tr;
     transactionId_ = id;

@@ -12,6 +12,10 @@ namespace fat::sql {
 
 class PreparedStatement;
 
+// How an explicit transaction sees the database: read committed and writable (the
+// connection's parameters), or one read-only snapshot for reads that must agree with each other.
+enum class TransactionKind { ReadWrite, ReadOnlySnapshot };
+
 // One attachment to a Firebird database through the client library. The location decides
 // the route: "/path/db.fdb" opens the file with the embedded engine, "host:/path" and
 // "host/port:/path" go to a server over TCP.
@@ -39,8 +43,9 @@ public:
     void close();
     bool connected() const;
 
-    // Explicit transaction: read committed, waiting on locks. Only one at a time.
-    void startTransaction(int id = 0);
+    // Explicit transaction: read committed, waiting on locks, or a read-only snapshot (every
+    // statement sees the database as it was when the transaction started). Only one at a time.
+    void startTransaction(int id = 0, TransactionKind kind = TransactionKind::ReadWrite);
     void commit();
     void rollback();
     bool inTransaction() const;

@@ -7,8 +7,9 @@ namespace fat::sql {
 // that any error between start and commit leaves nothing behind.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection, int id = 0) : connection_(connection) {
-        connection_.startTransaction(id);
+    explicit Transaction(Connection& connection, int id = 0, TransactionKind kind = TransactionKind::ReadWrite)
+        : connection_(connection) {
+        connection_.startTransaction(id, kind);
     }
     ~Transaction() {
         if (!done_) {
