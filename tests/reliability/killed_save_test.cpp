@@ -5,6 +5,7 @@
 // it is busy. Both through the embedded engine and through the Firebird server on 127.0.0.1, where
 // a site's workstations reach the database.
 #include "ChildProcess.h"
+#include "DemoDatabaseFile.h"
 #include "SaveRows.h"
 
 #include "datamodule/TDM.h"
@@ -124,18 +125,7 @@ struct KilledSave : ::testing::TestWithParam<Where> {
             file = serverFile->path();
         }
         const auto start = std::chrono::steady_clock::now();
-        {
-            sql::Connection::createDatabase(file, TestDatabase::User, TestDatabase::Password);
-            sql::Connection c;
-            TestDatabase::configure(c, file);
-            c.open();
-            db::CreateErpSchema(c);
-            db::DemoDataOptions options;
-            options.pendingInvoices = Invoices;
-            options.firstIssueDate = EncodeDate(2024, 4, 1);
-            options.spanDays = 30;
-            db::GenerateDemoData(c, options);
-        }
+        CreateDemoDatabaseFile(file, Invoices);
         location = file;
         if (serverFile) {
             serverFile->giveToServer();

@@ -3,6 +3,7 @@
 // 0 within a few seconds, the database closed and free for the next process, and a save that was
 // running either whole in the database or not at all.
 #include "ChildProcess.h"
+#include "DemoDatabaseFile.h"
 #include "SaveRows.h"
 
 #include "billing/TfrmProcessaNF.h"
@@ -187,18 +188,7 @@ TEST(DISABLED_TerminationChild, SavesUntilAsked) {
 TEST(TerminationSignals, DuringASaveTheSaveIsWholeOrAbsentAndTheProgramEnds) {
     TempDir programDir;
     const std::string location = programDir.file("erp.fdb");
-    {
-        sql::Connection::createDatabase(location, TestDatabase::User, TestDatabase::Password);
-        sql::Connection c;
-        TestDatabase::configure(c, location);
-        c.open();
-        db::CreateErpSchema(c);
-        db::DemoDataOptions options;
-        options.pendingInvoices = Invoices;
-        options.firstIssueDate = EncodeDate(2024, 4, 1);
-        options.spanDays = 30;
-        db::GenerateDemoData(c, options);
-    }
+    CreateDemoDatabaseFile(location, Invoices);
     std::ofstream(programDir.file("faturamento.ini")) << "[BDADOS]\nDB=" << location << "\nCHAVE=1\n[Banco]\nVersaoFirebird=3\n";
     const auto count = [&] {
         sql::Connection c;
