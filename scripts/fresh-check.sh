@@ -81,6 +81,9 @@ cleanup() {
   echo "fresh-check.sh: exit status $status; logs in $logs"
 }
 trap cleanup EXIT
+# Ended by a signal: the status says so (and the root is kept), not the last command's.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 step_started=0
 step() { step_started=$SECONDS; echo "== $1 (log: $logs/$2.log)"; }
