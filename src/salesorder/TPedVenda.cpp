@@ -47,40 +47,24 @@ std::string TPedVenda::NomeEmpresa() const {
 }
 
 void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto) {
-    // A failure puts the previous load back, flag included, so that the model never holds
-    // values computed under another flag than the one it reports.
-    const std::string numeroAnterior = NumPedido_;
-    const bool flagAnterior = UsarPrecoBruto_;
-    const TPedido pedidoAnterior = Pedido_;
-    const std::vector<TItemPedido> itensAnteriores = Itens_;
+    DadosPedido dados;
     try {
-        UsarPrecoBruto_ = usarPrecoBruto;
-
         sqlPedido.close();
         sqlPedido.paramByName("pedido").setAsString(pedido);
         sqlPedido.open();
         sqlItens.close();
         sqlItens.paramByName("PEDIDO").setAsString(pedido);
         sqlItens.open();
-
-        NumPedido_ = pedido;
-        Itens_.clear();
-        Pedido_ = TPedido{};
-
-        AplicarDados(LerPedido());
-        CalcularItens();
+        dados = LerPedido();
     } catch (...) {
         try {
             sqlPedido.close();
             sqlItens.close();
         } catch (...) {
         }
-        NumPedido_ = numeroAnterior;
-        UsarPrecoBruto_ = flagAnterior;
-        Pedido_ = pedidoAnterior;
-        Itens_ = itensAnteriores;
         throw;
     }
+    CarregarPedido(pedido, usarPrecoBruto, dados);
 }
 
 TPedido LerLinhaPedido(const sql::Query& q) {
@@ -112,12 +96,26 @@ LinhaItemPedido LerLinhaItemPedido(const sql::Query& q) {
 }
 
 void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto, const DadosPedido& dados) {
-    UsarPrecoBruto_ = usarPrecoBruto;
-    NumPedido_ = pedido;
-    Itens_.clear();
-    Pedido_ = TPedido{};
-    AplicarDados(dados);
-    CalcularItens();
+    // A failure puts the previous load back, flag included, so that the model never holds
+    // values computed under another flag than the one it reports.
+    const std::string numeroAnterior = NumPedido_;
+    const bool flagAnterior = UsarPrecoBruto_;
+    const TPedido pedidoAnterior = Pedido_;
+    const std::vector<TItemPedido> itensAnteriores = Itens_;
+    try {
+        UsarPrecoBruto_ = usarPrecoBruto;
+        NumPedido_ = pedido;
+        Itens_.clear();
+        Pedido_ = TPedido{};
+        AplicarDados(dados);
+        CalcularItens();
+    } catch (...) {
+        NumPedido_ = numeroAnterior;
+        UsarPrecoBruto_ = flagAnterior;
+        Pedido_ = pedidoAnterior;
+        Itens_ = itensAnteriores;
+        throw;
+    }
 }
 
 DadosPedido TPedVenda::LerPedido() {

@@ -23,7 +23,8 @@ public:
     // Loads the order and computes its items. A number that no order has leaves no items
     // and a TPedido of zeros. On failure the previous load stays as it was.
     void CarregarPedido(const std::string& pedido, bool usarPrecoBruto);
-    // The same from the order's rows read beforehand (no query runs).
+    // The same from the order's rows read beforehand (no query runs); on failure too the
+    // previous load stays.
     void CarregarPedido(const std::string& pedido, bool usarPrecoBruto, const DadosPedido& dados);
 
     // A copy of the first item whose number equals `item` exactly. Raises Error naming
