@@ -44,6 +44,10 @@ ParsedSql ParseNamedParams(const std::string& sqlText) {
             const auto stop = end == std::string::npos ? s.size() : end + 2;
             result.text.append(s, i, stop - i);
             i = stop;
+        } else if (c == ':' && i + 2 < s.size() && s[i + 1] == ':' && IsNameStart(s[i + 2])) {
+            // "::NAME" is the text ":NAME", no marker: a variable of a PSQL block's body.
+            result.text += ':';
+            i += 2;
         } else if (c == ':' && i + 1 < s.size() && IsNameStart(s[i + 1])) {
             std::size_t j = i + 1;
             while (j < s.size() && IsNameChar(s[j])) ++j;

@@ -18,6 +18,9 @@ TEST(ParamParser, ReplacesNamesOutsideLiteralsAndComments) {
         {"select \"A:B\" from T -- :C\nwhere D = :D", "select \"A:B\" from T -- :C\nwhere D = ?", {"D"}},
         {"select /* :E */ 1 from T where F=:F_1$", "select /* :E */ 1 from T where F=?", {"F_1$"}},
         {"select 12:30 from T", "select 12:30 from T", {}}, // a colon before a digit is no name
+        // A block's body names its own variables with "::"; only the declared inputs are markers.
+        {"execute block (A1 int = :A1) as begin insert into T values (::A1, '::X'); end",
+         "execute block (A1 int = ?) as begin insert into T values (:A1, '::X'); end", {"A1"}},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseNamedParams(c.in);
