@@ -15,6 +15,10 @@ namespace fat {
 
 class TPedVenda;
 class TTabPreco;
+namespace generation {
+class CarimbosGeracao;
+class LeituraGravacao;
+} // namespace generation
 namespace billing {
 class LeituraCarga;
 }
@@ -108,13 +112,14 @@ public:
     void GravarNotasPendentes();
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
-    void AtualizarDataGeracao(int filial, const std::string& numero, const std::string& serie, TDateTime data);
+    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
+                              const std::string& serie, TDateTime data);
     void CopiarNota();
-    void CopiarItensNota();
-    void CopiarDuplicatasExistentes();
+    void CopiarItensNota(const generation::LeituraGravacao& leitura);
+    void CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
     void CopiarPedidosNota();
     void LimparNotasPendentes();
-    void GerarDuplicatasNota();
+    void GerarDuplicatasNota(const generation::LeituraGravacao& leitura);
     // The instalment count of a term text in the plan form ("03 030/060/090") and its day list
     // ("030/060/090"); 0 and an empty list for a text that does not follow the form.
     static int LerPrazoPedido(const std::string& prazo, std::string& dias);
@@ -132,7 +137,7 @@ public:
     static void dspTabPrazoUpdateError(const data::UpdateError& erro);
     // RedistribuirCondicao.cpp: the payment-condition re-split of the current copy's receivables
     // counted from the base date.
-    void RedistribuirCondicao(TDateTime base);
+    void RedistribuirCondicao(TDateTime base, const generation::LeituraGravacao& leitura);
     // Set whenever a receivable row of the current invoice is posted into cdsDup.
     bool DuplicataGravada = false;
 
@@ -207,7 +212,6 @@ public:
     sql::Query sqlCondPagto{sqlCon};
     data::SqlProvider dspCondPagto{sqlCondPagto};
     data::ClientDataSet cdsCondPagto{"cdsCondPagto"};
-    sql::Query sqlAtuDtGera{sqlCon};
 
     sql::Query sqlNFVrDif{sqlCon};
     data::SqlProvider dspNFVrDif{sqlNFVrDif};
