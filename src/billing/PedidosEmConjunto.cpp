@@ -26,14 +26,19 @@ std::vector<std::string> LinhasItensPedidos(const std::string& pedidos) {
             "FROM " + pedidos + " JOIN ITENSPV I ON I.PEDIDO_IT = K.NUMPED_NP"};
 }
 
-void LerPedidos(sql::Query& q, PedidosLidos& destino) {
-    for (q.open(); !q.eof(); q.next()) destino[SemBrancosFinais(q.field(0).asString())].Pedido = LerLinhaPedido(q);
+void LerPedidos(sql::Query& q, PedidosLidos& destino, const std::unordered_set<std::string>* apenas) {
+    for (q.open(); !q.eof(); q.next()) {
+        std::string pedido = SemBrancosFinais(q.field(0).asString());
+        if (!apenas || apenas->count(pedido)) destino[std::move(pedido)].Pedido = LerLinhaPedido(q);
+    }
     q.close();
 }
 
-void LerItensPedidos(sql::Query& q, PedidosLidos& destino) {
-    for (q.open(); !q.eof(); q.next())
-        destino[SemBrancosFinais(q.field(0).asString())].Itens.push_back(LerLinhaItemPedido(q));
+void LerItensPedidos(sql::Query& q, PedidosLidos& destino, const std::unordered_set<std::string>* apenas) {
+    for (q.open(); !q.eof(); q.next()) {
+        std::string pedido = SemBrancosFinais(q.field(0).asString());
+        if (!apenas || apenas->count(pedido)) destino[std::move(pedido)].Itens.push_back(LerLinhaItemPedido(q));
+    }
     q.close();
 }
 

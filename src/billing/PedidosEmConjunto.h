@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fat {
@@ -24,8 +25,10 @@ std::vector<std::string> LinhasPedidos(const std::string& pedidos);
 std::vector<std::string> LinhasItensPedidos(const std::string& pedidos);
 
 // Runs a query of LinhasPedidos or LinhasItensPedidos (text and parameters given) into `destino`.
-void LerPedidos(sql::Query& consulta, PedidosLidos& destino);
-void LerItensPedidos(sql::Query& consulta, PedidosLidos& destino);
+// With `apenas`, only the orders it names (numbers without trailing blanks).
+void LerPedidos(sql::Query& consulta, PedidosLidos& destino, const std::unordered_set<std::string>* apenas = nullptr);
+void LerItensPedidos(sql::Query& consulta, PedidosLidos& destino,
+                     const std::unordered_set<std::string>* apenas = nullptr);
 
 std::string SemBrancosFinais(std::string texto);
 

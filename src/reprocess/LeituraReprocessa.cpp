@@ -172,15 +172,25 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     q.close();
 
     // The source invoices' order links (RecriarItensNota), by invoice.
+    // Only what the ticked copies need is kept: the range holds the unticked copies between them.
+    std::unordered_set<std::string> origens; // the ticked copies' source invoices
+    for (const auto& c : copias)
+        origens.insert(Chave::Chave({Value::fromInteger(c.filial / 100), Value::fromString(c.docto),
+                                     Value::fromString(c.serie)}));
     Preparar(q, {"select NP.FILIAL_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP", Vinculos}, faixa);
-    l->pedidosNota_.Ler(q, 3);
+    std::unordered_set<std::string> pedidosMarcados;
+    l->pedidosNota_.Ler(q, 3, [&](const std::vector<Value>& v) {
+        if (!origens.count(Chave::Chave({v[0], v[1], v[2]}))) return false;
+        pedidosMarcados.insert(billing::SemBrancosFinais(v[3].asString()));
+        return true;
+    });
 
     // The order model's two statements for every order of those links.
     const std::string pedidos = "(select distinct NP.NUMPED_NP " + Vinculos + ") K";
     Preparar(q, billing::LinhasPedidos(pedidos), faixa);
-    billing::LerPedidos(q, l->pedidos_);
+    billing::LerPedidos(q, l->pedidos_, &pedidosMarcados);
     Preparar(q, billing::LinhasItensPedidos(pedidos), faixa);
-    billing::LerItensPedidos(q, l->pedidos_);
+    billing::LerItensPedidos(q, l->pedidos_, &pedidosMarcados);
 
     // The items each order billed on each invoice (RecriarItensPedido); the billing day is
     // compared with the listed copy's issue date when a copy's items are looked up.
@@ -194,7 +204,7 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
               "left join pedvenda p on p.num_pv = i.pedido_it",
               "left join PRODUTO PR on PR.COD_PR = I.PROD_IT"},
              faixa);
-    l->itensPedido_.Ler(q, 4);
+    l->itensPedido_.Ler(q, 4, [&](const std::vector<Value>& v) { return origens.count(Chave::Chave({v[3], v[1], v[2]})) != 0; });
 
     consistente.terminar();
     return l;
