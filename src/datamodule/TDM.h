@@ -22,6 +22,9 @@ class LeituraGravacao;
 namespace billing {
 class LeituraCarga;
 }
+namespace reprocess {
+class LeituraReprocessa;
+}
 
 // The data module: the one owner of the database connection, every dataset and the
 // configuration state. Its operations are defined in the folders of their subsystems.
@@ -150,11 +153,13 @@ public:
     // Rewrites the item copies (and the value) of every ticked row of cdsNFVrDif, copy by copy;
     // an error ends the walk at that copy, the copies before it keep their changes.
     void ReprocessarItens();
-    // The steps for the current row of cdsNFVrDif.
-    void AbrirItensCopia();
+    // The steps for the current row of cdsNFVrDif. They take the reprocessing's read set, from
+    // which they read what their statements would return; without one (a step run on its own)
+    // they query.
+    void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
     void ApagarItensCopia();
-    void RecriarItensNota();
-    void RecriarItensPedido(const std::string& pedido);
+    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
     void RatearValorItens();
     void AtualizarValorNota();
     // The working values of the copy being reprocessed.

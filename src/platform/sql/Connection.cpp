@@ -156,6 +156,13 @@ void Connection::commit() {
     explicitTx_ = 0;
 }
 
+void Connection::commitRetaining() {
+    if (!explicitTx_) throw DatabaseError("no transaction is active");
+    ISC_STATUS_ARRAY status;
+    isc_commit_retaining(status, &explicitTx_);
+    CheckStatus(status); // a failed commit leaves the transaction for a rollback
+}
+
 void Connection::rollback() {
     if (!explicitTx_) throw DatabaseError("no transaction is active");
     ISC_STATUS_ARRAY status;

@@ -47,6 +47,10 @@ public:
     // statement sees the database as it was when the transaction started). Only one at a time.
     void startTransaction(int id = 0, TransactionKind kind = TransactionKind::ReadWrite);
     void commit();
+    // Makes the transaction's work so far permanent and keeps the transaction open for more:
+    // a later rollback undoes only what came after. One call to the server, where a commit
+    // and a new start are two.
+    void commitRetaining();
     void rollback();
     bool inTransaction() const;
     bool exactDecimals() const { return exactDecimals_; }
