@@ -1,6 +1,6 @@
 // The statements of the save's read set. Each asks for the keys of up to 500 invoices at once,
-// the lists filled up to their length with the last key, so that every statement of a kind has
-// one text, prepared once. Texts are compared as the engine compares them, trailing blanks aside.
+// the list filled up to its length with the last key, so that every statement of a kind has one
+// text, prepared once. Texts are compared as the engine compares them, trailing blanks aside.
 #include "generation/LeituraGravacao.h"
 
 #include "datamodule/TDM.h"
@@ -14,8 +14,7 @@
 namespace fat::generation {
 namespace {
 
-constexpr std::size_t NumerosPorConsulta = 500;
-constexpr std::size_t FiliaisPorConsulta = 8;
+constexpr std::size_t ParesPorConsulta = 500;
 constexpr std::size_t CodigosPorConsulta = 100;
 
 std::string SemBrancosFinais(std::string s) {
@@ -40,22 +39,35 @@ std::string Lista(const char* prefixo, std::size_t n) {
     return texto;
 }
 
-// Runs `texto` (with the lists :N1... of numbers and :F1... of branches) for every slice of the
-// numbers and the branches, each row to `linha`.
-void PorLotes(sql::Query& q, const std::string& texto, const std::vector<std::string>& numeros,
-              const std::vector<std::int64_t>& filiais, const std::function<void(const sql::Query&)>& linha) {
-    if (numeros.empty() || filiais.empty()) return;
+// " where (NUMERO = :N1 and FILIAL = :F1) or ... (NUMERO = :Nn and FILIAL = :Fn)": the pairs go
+// each to the index of the number and branch, where lists of numbers and of branches side by side
+// would read every row of the branches.
+std::string Pares(const std::string& numero, const std::string& filial) {
+    std::string texto = " where ";
+    for (std::size_t i = 1; i <= ParesPorConsulta; ++i)
+        texto += (i > 1 ? " or (" : "(") + numero + " = :N" + std::to_string(i) + " and " + filial + " = :F" +
+                 std::to_string(i) + ")";
+    return texto;
+}
+
+using Par = std::pair<std::string, std::int64_t>; // number and branch
+
+// Runs `texto` (ending in Pares) for every slice of the pairs, each row to `linha`.
+void PorLotes(sql::Query& q, const std::string& texto, const std::set<Par>& pares,
+              const std::function<void(const sql::Query&)>& linha) {
+    if (pares.empty()) return;
+    const std::vector<Par> lista(pares.begin(), pares.end());
     q.close();
     if (q.sqlText() != texto) q.setSql(texto);
-    for (std::size_t f = 0; f < filiais.size(); f += FiliaisPorConsulta)
-        for (std::size_t n = 0; n < numeros.size(); n += NumerosPorConsulta) {
-            for (std::size_t i = 0; i < NumerosPorConsulta; ++i)
-                q.paramByName("N" + std::to_string(i + 1)).setAsString(numeros[std::min(n + i, numeros.size() - 1)]);
-            for (std::size_t i = 0; i < FiliaisPorConsulta; ++i)
-                q.paramByName("F" + std::to_string(i + 1)).setAsInteger(filiais[std::min(f + i, filiais.size() - 1)]);
-            for (q.open(); !q.eof(); q.next()) linha(q);
-            q.close();
+    for (std::size_t n = 0; n < lista.size(); n += ParesPorConsulta) {
+        for (std::size_t i = 0; i < ParesPorConsulta; ++i) {
+            const Par& par = lista[std::min(n + i, lista.size() - 1)];
+            q.paramByName("N" + std::to_string(i + 1)).setAsString(par.first);
+            q.paramByName("F" + std::to_string(i + 1)).setAsInteger(par.second);
         }
+        for (q.open(); !q.eof(); q.next()) linha(q);
+        q.close();
+    }
 }
 
 } // namespace
@@ -85,32 +97,22 @@ data::ProviderData LeituraGravacao::CondicaoPagamento(const std::string& codigo)
 
 std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
     auto leitura = std::make_unique<LeituraGravacao>();
-    std::set<std::string> numeros, codigos;
-    std::set<std::int64_t> filiaisCopia, filiaisNota;
+    std::set<std::string> codigos;
+    std::set<Par> copias, notas; // the numbers under the copies' branches and under their own
     data::ClientDataSet& gera = dm.cdsGera;
     if (gera.active()) {
         for (gera.first(); !gera.eof(); gera.next()) {
             const auto filial = gera.fieldByName("FILIAL_NS").asInteger();
-            numeros.insert(gera.fieldByName("DOCTO_NS").asString());
-            filiaisNota.insert(filial);
-            filiaisCopia.insert(dm.FilGeraPorNota ? TDM::FilialDerivada(static_cast<int>(filial)) : dm.FilGera);
+            const std::string numero = gera.fieldByName("DOCTO_NS").asString();
+            notas.insert({numero, filial});
+            copias.insert({numero, dm.FilGeraPorNota ? TDM::FilialDerivada(static_cast<int>(filial)) : dm.FilGera});
             const std::string codigo = gera.fieldByName("TABPRAZO").asString();
             if (!codigo.empty()) codigos.insert(codigo);
         }
     }
-    const std::vector<std::string> listaNumeros(numeros.begin(), numeros.end());
-    const std::string filtro = " where %s in (" + Lista("N", NumerosPorConsulta) + ") and %f in (" +
-                               Lista("F", FiliaisPorConsulta) + ")";
-    const auto onde = [&](const std::string& numero, const std::string& filial) {
-        std::string texto = filtro;
-        texto.replace(texto.find("%s"), 2, numero);
-        texto.replace(texto.find("%f"), 2, filial);
-        return texto;
-    };
-
     // The item copies already stored under the copies' branches.
-    PorLotes(dm.sqlConsItensNs, "select FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA from ITENSNS" + onde("DOCTO_SA", "FILIAL_SA"),
-             listaNumeros, {filiaisCopia.begin(), filiaisCopia.end()}, [&](const sql::Query& q) {
+    PorLotes(dm.sqlConsItensNs, "select FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA from ITENSNS" + Pares("DOCTO_SA", "FILIAL_SA"),
+             copias, [&](const sql::Query& q) {
                  leitura->itensCopia_.insert(Chave({q.field(0).asString(), SemBrancosFinais(q.field(1).asString()),
                                                    SemBrancosFinais(q.field(2).asString()), q.field(3).asString()}));
              });
@@ -118,8 +120,7 @@ std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
     // The ERP's receivables of the invoices in their own branches, copied when GERARCOPIADUP is "S".
     if (dm.GERARCOPIADUP == "S") {
         int fil = -1, num = -1, emis = -1, ser = -1;
-        PorLotes(dm.sqlDup1, "select * from DUPLICATAS" + onde("NUM_DP", "FILIAL_DP"), listaNumeros,
-                 {filiaisNota.begin(), filiaisNota.end()}, [&](const sql::Query& q) {
+        PorLotes(dm.sqlDup1, "select * from DUPLICATAS" + Pares("NUM_DP", "FILIAL_DP"), notas, [&](const sql::Query& q) {
                      if (fil < 0) {
                          leitura->colunasDuplicatas_ = q.columns();
                          fil = q.fieldIndex("FILIAL_DP");
