@@ -1,12 +1,11 @@
 // The statements of the reprocessing's read set. The ticked copies are known only in memory (the
-// list's flags), so each statement asks for their keys in lists: up to 500 numbers and 8
-// branches at once (both key columns that a copy never changes), the lists filled up to their
-// length with the last key, so that every statement of a kind has one text, prepared once, and
-// runs once per slice of numbers and branches. A slice's branches and numbers also pair into
-// keys of unticked copies; the rows are kept only for the ticked copies' keys and grouped by the
-// values that the per-copy statement looked up, in the order they came in. The orders are read
-// by lists of the numbers their links name. The keys are read from the tables themselves and not
-// through the list's selection, which is evaluated again at that time: a ticked copy is
+// list's flags), so each statement asks for their keys, branch and number (key columns that a
+// copy never changes), 500 at once, the list filled up to its length with the last key, so that
+// every statement of a kind has one text, prepared once, and runs once per slice of keys. The
+// rows are kept only for the ticked copies' keys (the series too) and grouped by the values that
+// the per-copy statement looked up, in the order they came in. The orders are read by lists of
+// the numbers their links name, each order once. The keys are read from the tables themselves
+// and not through the list's selection, which is evaluated again at that time: a ticked copy is
 // rewritten from what the database holds now, as its own statements would, also when it no
 // longer differs from its item copies or its orders changed since it was listed.
 // Read by their indexes, the rows of one key come in the rows' storage order, as the per-copy
@@ -23,7 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <type_traits>
+#include <utility>
 #include <unordered_set>
 
 namespace fat::reprocess {
@@ -38,9 +37,23 @@ std::string ChaveCopia(const CopiaMarcada& c) {
     return ChaveCopia(Value::fromInteger(c.filial), Value::fromString(c.docto), Value::fromString(c.serie));
 }
 
-constexpr std::size_t NumerosPorConsulta = 500;
-constexpr std::size_t FiliaisPorConsulta = 8;
+constexpr std::size_t ChavesPorConsulta = 500;
 constexpr std::size_t PedidosPorConsulta = 500;
+
+// A copy's or an invoice's key as the statements ask for it: branch and number.
+using Par = std::pair<int, std::string>;
+
+// "((branch = :F1 and number = :N1) or ... (branch = :Fn and number = :Nn))". Pairs and not a list
+// of branches beside a list of numbers: with two lists the engine finds the rows through the
+// key's first column alone, which reads every row of the branches asked for.
+std::string Pares(const std::string& filial, const std::string& numero) {
+    std::string texto = "(";
+    for (std::size_t i = 1; i <= ChavesPorConsulta; ++i) {
+        const std::string n = std::to_string(i);
+        texto += (i > 1 ? " or (" : "(") + filial + " = :F" + n + " and " + numero + " = :N" + n + ")";
+    }
+    return texto + ")";
+}
 
 // ":P1, :P2, ... :Pn"
 std::string Lista(const char* prefixo, std::size_t n) {
@@ -48,40 +61,27 @@ std::string Lista(const char* prefixo, std::size_t n) {
     for (std::size_t i = 1; i <= n; ++i) texto += (i > 1 ? ", :" : ":") + std::string(prefixo) + std::to_string(i);
     return texto;
 }
-const std::string Numeros = "(" + Lista("N", NumerosPorConsulta) + ")";
-const std::string Filiais = "(" + Lista("F", FiliaisPorConsulta) + ")";
 
-// Binds the list `prefixo`1... to the values from `inicio`, filled up with the last one.
-template <typename T>
-void VincularLista(sql::Query& q, const char* prefixo, std::size_t tamanho, const std::vector<T>& valores,
-                   std::size_t inicio) {
-    for (std::size_t i = 0; i < tamanho; ++i) {
-        const T& v = valores[std::min(inicio + i, valores.size() - 1)];
-        if constexpr (std::is_same_v<T, int>)
-            q.paramByName(prefixo + std::to_string(i + 1)).setValue(Value::fromInteger(v));
-        else
-            q.paramByName(prefixo + std::to_string(i + 1)).setValue(Value::fromString(v));
-    }
-}
-
-// Runs `ler` once for every slice of the numbers (:N1...) and the branches (:F1...) with the
-// query's text set to `linhas`.
-void PorLotes(sql::Query& q, const std::vector<std::string>& linhas, const std::vector<std::string>& numeros,
-              const std::vector<int>& filiais, const std::function<void()>& ler) {
+// Runs `ler` once for every slice of the pairs with the query's text set to `linhas`, the lists
+// filled up with the last pair.
+void PorLotes(sql::Query& q, const std::vector<std::string>& linhas, const std::vector<Par>& pares,
+              const std::function<void()>& ler) {
     q.close();
     q.setLines(linhas);
-    for (std::size_t f = 0; f < filiais.size(); f += FiliaisPorConsulta)
-        for (std::size_t n = 0; n < numeros.size(); n += NumerosPorConsulta) {
-            VincularLista(q, "N", NumerosPorConsulta, numeros, n);
-            VincularLista(q, "F", FiliaisPorConsulta, filiais, f);
-            ler();
+    for (std::size_t inicio = 0; inicio < pares.size(); inicio += ChavesPorConsulta) {
+        for (std::size_t i = 0; i < ChavesPorConsulta; ++i) {
+            const Par& p = pares[std::min(inicio + i, pares.size() - 1)];
+            q.paramByName("F" + std::to_string(i + 1)).setValue(Value::fromInteger(p.first));
+            q.paramByName("N" + std::to_string(i + 1)).setValue(Value::fromString(p.second));
         }
+        ler();
+    }
 }
 
 // The order links of the source invoices of a slice, as sqlNotaPed selects them (a branch above
 // 0, an order with a customer).
-const std::string Vinculos = "from NOTASAI_PEDVEND NP left join PEDVENDA PV on NP.NUMPED_NP = PV.NUM_PV"
-                             " where NP.FILIAL_NP in " + Filiais + " and NP.NUMNOTA_NP in " + Numeros +
+const std::string Vinculos = "from NOTASAI_PEDVEND NP left join PEDVENDA PV on NP.NUMPED_NP = PV.NUM_PV where " +
+                             Pares("NP.FILIAL_NP", "NP.NUMNOTA_NP") +
                              " and NP.FILIAL_NP > 0 and PV.codcli_pv IS NOT NULL";
 
 template <typename T>
@@ -166,23 +166,20 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     auto l = std::make_unique<LeituraReprocessa>();
     if (copias.empty()) return l;
     std::unordered_set<std::string> marcadas;
-    std::set<std::string> numerosMarcados;
-    std::set<int> filiaisMarcadas, filiaisOrigem;
+    std::set<Par> paresCopia, paresNota;
     for (const auto& c : copias) {
         marcadas.insert(ChaveCopia(c));
-        numerosMarcados.insert(billing::SemBrancosFinais(c.docto));
-        filiaisMarcadas.insert(c.filial);
-        filiaisOrigem.insert(c.filial / 100);
+        paresCopia.insert({c.filial, billing::SemBrancosFinais(c.docto)});
+        paresNota.insert({c.filial / 100, billing::SemBrancosFinais(c.docto)});
     }
-    const std::vector<std::string> numeros = Ordenados(numerosMarcados);
+    const std::vector<Par> notas = Ordenados(paresNota);
 
     LeituraConsistente consistente(dm.sqlCon);
     sql::Query q(dm.sqlCon);
 
     // The item copies (AbrirItensCopia), whole rows: the buffer deletes them as they are stored.
     std::size_t filial = 0, docto = 0, serie = 0;
-    PorLotes(q, {"select I.* from ITENSNS I", "where I.FILIAL_SA in " + Filiais, "and I.DOCTO_SA in " + Numeros},
-             numeros, Ordenados(filiaisMarcadas), [&] {
+    PorLotes(q, {"select I.* from ITENSNS I", "where " + Pares("I.FILIAL_SA", "I.DOCTO_SA")}, Ordenados(paresCopia), [&] {
                  q.open();
                  if (l->camposItensCopia_.empty()) {
                      for (const auto& c : q.columns()) l->camposItensCopia_.push_back(data::FieldDef::fromColumn(c));
@@ -203,10 +200,8 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     for (const auto& c : copias)
         origens.insert(Chave::Chave({Value::fromInteger(c.filial / 100), Value::fromString(c.docto),
                                      Value::fromString(c.serie)}));
-    const std::vector<int> filiaisNota = Ordenados(filiaisOrigem);
     std::set<std::string> pedidosMarcados;
-    PorLotes(q, {"select NP.FILIAL_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP", Vinculos}, numeros, filiaisNota,
-             [&] {
+    PorLotes(q, {"select NP.FILIAL_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP", Vinculos}, notas, [&] {
                  l->pedidosNota_.Acrescentar(q, 3, [&](const std::vector<Value>& v) {
                      if (!origens.count(Chave::Chave({v[0], v[1], v[2]}))) return false;
                      pedidosMarcados.insert(billing::SemBrancosFinais(v[3].asString()));
@@ -223,7 +218,9 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
         q.close();
         q.setLines(linhas);
         for (std::size_t p = 0; p < pedidos.size(); p += PedidosPorConsulta) {
-            VincularLista(q, "P", PedidosPorConsulta, pedidos, p);
+            for (std::size_t i = 0; i < PedidosPorConsulta; ++i)
+                q.paramByName("P" + std::to_string(i + 1))
+                    .setValue(Value::fromString(pedidos[std::min(p + i, pedidos.size() - 1)]));
             if (itens)
                 billing::LerItensPedidos(q, l->pedidos_);
             else
@@ -244,7 +241,7 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
               "and i.SERIE_IT = K.SERIENOTA_NP",
               "left join pedvenda p on p.num_pv = i.pedido_it",
               "left join PRODUTO PR on PR.COD_PR = I.PROD_IT"},
-             numeros, filiaisNota, [&] {
+             notas, [&] {
                  l->itensPedido_.Acrescentar(q, 4, [&](const std::vector<Value>& v) {
                      return origens.count(Chave::Chave({v[3], v[1], v[2]})) != 0;
                  });

@@ -161,9 +161,8 @@ TEST_F(LeituraReprocessa, ReadsTheRowsOfTheTickedCopiesOnlyHoweverFarApartTheyAr
     for (const std::string& t : textos) EXPECT_EQ(UpperCase(t).find("BETWEEN"), std::string::npos) << t;
 }
 
-TEST_F(LeituraReprocessa, CopiesOfMoreBranchesThanOneStatementTakesAreReadInSlices) {
-    // Nine branches, one statement taking eight: the copies of 100 and 900 fall in different
-    // slices, and an order billed on both their source invoices is read once for both.
+TEST_F(LeituraReprocessa, AnOrderBilledOnSeveralTickedInvoicesIsReadOnce) {
+    // Nine branches; the source invoices of 100 and 900 share an order, one item billed on each.
     Item primeiro{.item = "1", .prod = "A", .preco = 10, .bruto = 10, .grade = {{"38", 3}}, .nota = {1, "000001", "1"}};
     Item segundo{.item = "2", .prod = "B", .preco = 20, .bruto = 20, .grade = {{"38", 4}}, .nota = {9, "000001", "1"}};
     pedido("PX", {primeiro, segundo});
@@ -184,7 +183,7 @@ TEST_F(LeituraReprocessa, CopiesOfMoreBranchesThanOneStatementTakesAreReadInSlic
     EXPECT_EQ(produtos(900, "000001"), "Bx4 ");
     for (int filial = 2; filial <= 8; ++filial) EXPECT_EQ(produtos(filial * 100, "000001"), "PR1x2 ") << filial;
     const auto leitura = reprocess::LerReprocessa(dm, {{100, "000001", "1"}, {900, "000001", "1"}});
-    EXPECT_EQ(leitura->Pedido("PX").Itens.size(), 2u) << "once, not once per slice";
+    EXPECT_EQ(leitura->Pedido("PX").Itens.size(), 2u) << "once, not once per invoice";
 }
 
 // Every item copy of the copies and every copy's values, one line each, in key order.
