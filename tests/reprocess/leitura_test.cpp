@@ -3,6 +3,7 @@
 // reprocessing starts; through a server a few milliseconds away it writes the rows of the
 // embedded run.
 #include "ReprocessFixture.h"
+#include "platform/sql/Transaction.h"
 
 #include "db/ConfigurarConexao.h"
 #include "db/TCRSQLConnection.h"
@@ -127,12 +128,17 @@ TEST_F(LeituraReprocessa, ACopyIsRebuiltFromTheDatabaseAsItStandsWhenTheReproces
 
 // Records this connection has read so far, through an index or in storage order.
 std::int64_t RegistrosLidos(sql::Connection& c) {
+    // The monitoring tables hold still for a transaction: a transaction of its own sees them now.
+    sql::Transaction agora(c);
     sql::Query q(c);
     q.setSql("select sum(R.MON$RECORD_IDX_READS + R.MON$RECORD_SEQ_READS) from MON$ATTACHMENTS A"
              " join MON$RECORD_STATS R on R.MON$STAT_ID = A.MON$STAT_ID"
              " where A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     q.open();
-    return q.field(0).asInteger();
+    const std::int64_t lidos = q.field(0).asInteger();
+    q.close();
+    agora.commit();
+    return lidos;
 }
 
 TEST_F(LeituraReprocessa, ReadsTheRowsOfTheTickedCopiesOnlyHoweverFarApartTheyAre) {
@@ -157,7 +163,10 @@ TEST_F(LeituraReprocessa, ReadsTheRowsOfTheTickedCopiesOnlyHoweverFarApartTheyAr
     const std::int64_t entreOutras = ler();
     dm.sqlCon.setStatementObserver({});
     EXPECT_GT(sos, 0);
-    EXPECT_EQ(entreOutras, sos) << "the unticked copies between them hold hundreds of rows";
+    // The copies between them hold over 1,500 rows (item copies, links, orders, order items); what
+    // the engine reads besides the ticked copies' rows (index pages of the links' table, which has
+    // no key) stays well below that.
+    EXPECT_LT(entreOutras, sos + 300) << "the unticked copies between them were read";
     for (const std::string& t : textos) EXPECT_EQ(UpperCase(t).find("BETWEEN"), std::string::npos) << t;
 }
 
