@@ -31,18 +31,59 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
     if (count == 0) return result;
     beginApply(delta);
     try {
-        for (std::size_t i = 0; i < count; ++i) {
-            const RowChange change = changeAt(i);
+        const auto failed = [&](const RowChange& change, const std::exception_ptr& failure) {
+            std::string message;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            if (onUpdateError_) onUpdateError_(describeFailure(delta, change, message, failure));
+            ++result.errorCount;
+            if (maxErrors >= 0 && result.errorCount > maxErrors) std::rethrow_exception(failure);
+        };
+        const auto one = [&](std::size_t i, const RowChange& change) {
             try {
                 applyChange(delta, change);
                 result.applied[i] = true;
-            } catch (const Error& e) {
-                const std::exception_ptr failure = std::current_exception();
-                if (onUpdateError_) onUpdateError_(describeFailure(delta, change, e.what(), failure));
-                ++result.errorCount;
-                if (maxErrors >= 0 && result.errorCount > maxErrors) std::rethrow_exception(failure);
+            } catch (const Error&) {
+                failed(change, std::current_exception());
             }
+        };
+        const std::size_t perBlock = blockSize(delta);
+        std::vector<RowChange> block; // the changes of the run being gathered, from index `first`
+        std::size_t first = 0;
+        const auto flush = [&] {
+            std::size_t k = 0;
+            while (k < block.size()) {
+                BlockOutcome done;
+                try {
+                    done = applyBlock(delta, std::span<const RowChange>(block).subspan(k));
+                } catch (const Error&) {
+                    // Nothing of the run remains: one change at a time finds the failing one.
+                    for (; k < block.size(); ++k) one(first + k, block[k]);
+                    break;
+                }
+                for (std::size_t j = 0; j < done.applied; ++j) result.applied[first + k + j] = true;
+                k += done.applied;
+                if (k < block.size()) {
+                    if (done.failure) failed(block[k], done.failure);
+                    else one(first + k, block[k]);
+                    ++k;
+                }
+            }
+            block.clear();
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            if (perBlock <= 1) {
+                one(i, changeAt(i));
+                continue;
+            }
+            if (block.empty()) first = i;
+            block.push_back(changeAt(i));
+            if (block.size() == perBlock) flush();
         }
+        flush();
         finishApply();
     } catch (...) {
         abortApply();

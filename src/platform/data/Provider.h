@@ -3,7 +3,9 @@
 #include "platform/data/FieldDef.h"
 #include "platform/data/UpdateError.h"
 
+#include <exception>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace fat::data {
@@ -22,7 +24,9 @@ struct ApplyResult {
 
 // Feeds client datasets with data and applies their changes back.
 //
-// applyUpdates() hands the changes, in order, to applyChange(). A change that fails with an
+// applyUpdates() hands the changes, in order, to applyChange(), or in runs of blockSize() to
+// applyBlock() when the provider writes several at once; a run that fails goes again one change
+// at a time, so that a failure is always that of one change. A change that fails with an
 // Error goes to the update-error handler: when the handler throws, that error ends the apply;
 // when it returns (or there is none) the failure is counted, and once the count exceeds
 // maxErrors (0: none tolerated, negative: no limit) the failure itself is raised. An apply that
@@ -49,6 +53,22 @@ public:
 protected:
     virtual void beginApply(const Delta& delta) { (void)delta; }
     virtual void applyChange(const Delta& delta, const RowChange& change) = 0;
+    // Changes applyBlock() takes at once (asked after beginApply); 1: every change on its own.
+    virtual std::size_t blockSize(const Delta& delta) { (void)delta; return 1; }
+    // What applyBlock did: how many leading changes it applied, and, when fewer than all, either
+    // the failure of the next one (made as far as the statement went, as applyChange would leave
+    // it) or none (that one is then applied alone, which says why it could not go with the rest).
+    struct BlockOutcome {
+        std::size_t applied = 0;
+        std::exception_ptr failure;
+    };
+    // Applies the changes as one statement; raises when the statement failed, nothing of it
+    // remaining: the changes then go one at a time.
+    virtual BlockOutcome applyBlock(const Delta& delta, std::span<const RowChange> changes) {
+        (void)delta;
+        (void)changes;
+        return {};
+    }
     virtual void finishApply() {}
     virtual void abortApply() noexcept {}
     // The fields of a failed row as its update-error handler sees them: indexes into

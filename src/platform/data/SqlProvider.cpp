@@ -2,12 +2,14 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/data/BlockWriter.h"
 #include "platform/data/SqlStatements.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/Transaction.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace fat::data {
@@ -28,6 +30,7 @@ struct SqlProvider::Plan {
     std::vector<std::size_t> tableOrder; // delta fields that are columns, in the table's order
     std::map<std::string, PlanStatement> statements;
     PlanStatement* insert = nullptr; // every insert of an apply sends the same columns
+    std::unique_ptr<BlockWriter> blocks;
     std::unique_ptr<sql::Transaction> ownTransaction;
 };
 
@@ -68,6 +71,15 @@ std::vector<FieldDef> SqlProvider::describe() {
 // --- Apply ----------------------------------------------------------------------------------
 
 namespace {
+
+// An update or a delete that did not touch exactly the one row it was meant for.
+Error RowCountError(ChangeKind kind, const std::string& table, std::int64_t rows) {
+    if (rows == 0)
+        return Error("Record not found or changed by another user (" + std::string(ChangeKindName(kind)) + " of table '" +
+                     table + "')");
+    return Error("The " + std::string(ChangeKindName(kind)) + " of one row changed " + std::to_string(rows) +
+                 " rows of table '" + table + "'");
+}
 
 const sql::ColumnInfo* ColumnNamed(const std::vector<sql::ColumnInfo>& columns, const std::string& name) {
     const std::string wanted = UpperCase(name);
@@ -157,30 +169,34 @@ std::int64_t SqlProvider::run(PlanStatement& statement, const std::vector<const 
     return statement.query->execSql();
 }
 
-void SqlProvider::applyChange(const Delta& delta, const RowChange& change) {
-    (void)delta;
-    Plan& plan = *plan_;
+// The statement that makes one change: its kind, the columns it writes, how it finds its row,
+// and the values (written ones, then the non-null ones that find the row). A change of no column
+// of the table needs no statement (kind Insert with no columns and no values is never made).
+std::optional<BlockStatement> SqlProvider::statementOf(const RowChange& change) const {
+    const Plan& plan = *plan_;
+    BlockStatement st;
+    st.kind = change.kind;
     if (change.kind == ChangeKind::Insert) {
-        std::vector<const Value*> values;
         for (std::size_t i = 0; i < plan.column.size(); ++i)
-            if (!plan.column[i].empty()) values.push_back(&change.values[i]);
-        if (!plan_->insert) {
-            std::vector<std::string> columns;
-            for (const auto& column : plan.column)
-                if (!column.empty()) columns.push_back(column);
-            plan_->insert = &statementFor(InsertStatement(plan.table, columns), values, {});
-        }
-        run(*plan_->insert, values, {});
-        return;
+            if (!plan.column[i].empty()) {
+                st.columns.push_back(plan.column[i]);
+                st.values.push_back(&change.values[i]);
+            }
+        return st;
     }
-
+    if (change.kind == ChangeKind::Update) {
+        for (std::size_t i = 0; i < plan.column.size(); ++i) {
+            if (plan.column[i].empty() || i >= change.changed.size() || !change.changed[i]) continue;
+            st.columns.push_back(plan.column[i]);
+            st.values.push_back(&change.values[i]);
+        }
+        if (st.columns.empty()) return std::nullopt; // only values that are no columns of the table changed
+    }
     // The row as it is stored: by its key, or by every value that can be compared.
-    std::vector<WhereColumn> where;
-    std::vector<const Value*> keys;
     const auto match = [&](std::size_t i) {
         const Value& v = change.original[i];
-        where.push_back({plan.column[i], v.isNull()});
-        keys.push_back(v.isNull() ? nullptr : &v);
+        st.where.push_back({plan.column[i], v.isNull()});
+        if (!v.isNull()) st.values.push_back(&v);
     };
     if (!plan.key.empty()) {
         for (std::size_t i : plan.key) match(i);
@@ -188,32 +204,69 @@ void SqlProvider::applyChange(const Delta& delta, const RowChange& change) {
         for (std::size_t i = 0; i < plan.column.size(); ++i)
             if (plan.matchable[i]) match(i);
     }
-    if (where.empty()) throw Error("Cannot find the row to " + std::string(ChangeKindName(change.kind)) +
-                                   " in table '" + plan.table + "': it has no column to compare");
+    if (st.where.empty()) throw Error("Cannot find the row to " + std::string(ChangeKindName(change.kind)) +
+                                      " in table '" + plan.table + "': it has no column to compare");
+    return st;
+}
 
-    std::int64_t rows = 0;
-    if (change.kind == ChangeKind::Update) {
-        std::vector<std::string> columns;
-        std::vector<const Value*> values;
-        for (std::size_t i = 0; i < plan.column.size(); ++i) {
-            if (plan.column[i].empty() || i >= change.changed.size() || !change.changed[i]) continue;
-            columns.push_back(plan.column[i]);
-            values.push_back(&change.values[i]);
-        }
-        if (columns.empty()) return; // only values that are no columns of the table changed
-        rows = run(statementFor(UpdateStatement(plan.table, columns, where), values, keys), values, keys);
-    } else {
-        rows = run(statementFor(DeleteStatement(plan.table, where), {}, keys), {}, keys);
+void SqlProvider::applyChange(const Delta& delta, const RowChange& change) {
+    (void)delta;
+    Plan& plan = *plan_;
+    const std::optional<BlockStatement> st = statementOf(change);
+    if (!st) return;
+    const std::size_t written = st->kind == ChangeKind::Delete ? 0 : st->columns.size();
+    const std::vector<const Value*> set(st->values.begin(), st->values.begin() + static_cast<std::ptrdiff_t>(written));
+    std::vector<const Value*> keys; // a null key value takes no parameter, but keeps its place
+    for (std::size_t i = 0, v = written; i < st->where.size(); ++i)
+        keys.push_back(st->where[i].isNull ? nullptr : st->values[v++]);
+
+    if (change.kind == ChangeKind::Insert) {
+        if (!plan.insert) plan.insert = &statementFor(InsertStatement(plan.table, st->columns), set, {});
+        run(*plan.insert, set, {});
+        return;
     }
-    if (rows == 0) throw Error("Record not found or changed by another user (" + std::string(ChangeKindName(change.kind)) +
-                               " of table '" + plan.table + "')");
-    if (rows > 1)
-        throw Error("The " + std::string(ChangeKindName(change.kind)) + " of one row changed " + std::to_string(rows) +
-                    " rows of table '" + plan.table + "'");
+    const std::string text = change.kind == ChangeKind::Update ? UpdateStatement(plan.table, st->columns, st->where)
+                                                               : DeleteStatement(plan.table, st->where);
+    const std::int64_t rows = run(statementFor(text, set, keys), set, keys);
+    if (rows != 1) throw RowCountError(change.kind, plan.table, rows);
+}
+
+std::size_t SqlProvider::blockSize(const Delta& delta) {
+    (void)delta;
+    if (!blockWrites_) return 1;
+    std::size_t columns = 0;
+    for (const auto& c : plan_->column) columns += c.empty() ? 0 : 1;
+    // An update or a delete by every stored value sends as many values as an insert.
+    return BlockWriter::Capacity(columns);
+}
+
+Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<const RowChange> changes) {
+    (void)delta;
+    std::vector<BlockStatement> statements;
+    std::vector<std::size_t> changeOf; // per statement: its change
+    std::size_t usable = changes.size();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        std::optional<BlockStatement> st;
+        try {
+            st = statementOf(changes[i]);
+        } catch (const Error&) {
+            usable = i; // this change goes alone, which raises its error
+            break;
+        }
+        if (!st) continue;
+        statements.push_back(std::move(*st));
+        changeOf.push_back(i);
+    }
+    if (!plan_->blocks) plan_->blocks = std::make_unique<BlockWriter>(query_->connection(), plan_->table);
+    const BlockWriter::Outcome outcome = plan_->blocks->Run(statements);
+    if (outcome.ran == statements.size()) return {usable, nullptr};
+    const std::size_t stopped = changeOf[outcome.ran];
+    return {stopped, std::make_exception_ptr(RowCountError(changes[stopped].kind, plan_->table, outcome.rowsOfNext))};
 }
 
 void SqlProvider::finishApply() {
     plan_->statements.clear();
+    plan_->blocks.reset();
     if (plan_->ownTransaction) plan_->ownTransaction->commit();
     plan_.reset();
 }
@@ -221,6 +274,7 @@ void SqlProvider::finishApply() {
 void SqlProvider::abortApply() noexcept {
     if (!plan_) return;
     plan_->statements.clear();
+    plan_->blocks.reset();
     plan_.reset(); // an own transaction rolls back as it goes
 }
 

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/data/BlockWriter.h"
 #include "platform/data/Provider.h"
 #include "platform/sql/ColumnInfo.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@ namespace fat::data {
 // - updates and deletes find their row by the table's primary key, or, for a table without
 //   one, by all of the row's stored values ("is null" for nulls); a change that finds no row
 //   (or more than one) fails.
-// Each statement text is prepared once and reused for every row that needs it. Inside the
+// Each statement text is prepared once and reused for every row that needs it. The changes go to
+// the server in blocks of many rows (BlockWriter), one call each; a block that fails goes again
+// row by row, so that the failing row reaches the update-error handler with the database's own
+// message, as it would without blocks (setBlockWrites(false): every row on its own). Inside the
 // connection's explicit transaction the apply leaves commit and rollback to the caller, also
 // when it fails; without one it runs in a transaction of its own, committed at the end and
 // rolled back on failure, so that nothing or everything is written.
@@ -30,6 +35,7 @@ public:
     sql::Query& query() const { return *query_; }
     void setUpdateTable(std::string table) { updateTable_ = std::move(table); }
     const std::string& updateTable() const { return updateTable_; }
+    void setBlockWrites(bool on) { blockWrites_ = on; }
 
     ProviderData fetch() override;
     // Prepares the query and reports its columns without running it.
@@ -38,6 +44,8 @@ public:
 protected:
     void beginApply(const Delta& delta) override;
     void applyChange(const Delta& delta, const RowChange& change) override;
+    std::size_t blockSize(const Delta& delta) override;
+    BlockOutcome applyBlock(const Delta& delta, std::span<const RowChange> changes) override;
     void finishApply() override;
     void abortApply() noexcept override;
     std::vector<std::size_t> errorFieldOrder(const Delta& delta) override;
@@ -47,10 +55,12 @@ private:
     struct PlanStatement;
     sql::Query* query_;
     std::string updateTable_;
+    bool blockWrites_ = true;
     std::vector<sql::ColumnInfo> columns_; // of the last fetch or describe
     std::unique_ptr<Plan> plan_;           // while an apply runs
 
     std::string decideTable(const Delta& delta) const;
+    std::optional<BlockStatement> statementOf(const RowChange& change) const;
     PlanStatement& statementFor(const std::string& text, const std::vector<const Value*>& set,
                                   const std::vector<const Value*>& keys);
     std::int64_t run(PlanStatement& statement, const std::vector<const Value*>& set,

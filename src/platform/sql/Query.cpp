@@ -7,6 +7,8 @@
 #include "platform/core/Format.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fat::sql {
 namespace {
@@ -79,13 +81,15 @@ void Query::textChanged() {
     statement_.reset();
     columns_.clear();
     upperNames_.clear();
+    // By name through a map: a block of statements may hold thousands of parameters.
+    std::unordered_map<std::string, const Param*> old;
+    for (const auto& p : params_) old.emplace(p.name(), &p);
+    std::unordered_set<std::string> present;
     std::vector<Param> rebuilt;
     for (const auto& name : ParseNamedParams(sqlText()).names) {
-        bool present = false;
-        for (const auto& p : rebuilt) present = present || p.name() == name;
-        if (present) continue;
+        if (!present.insert(name).second) continue;
         Param p(name);
-        if (const Param* old = findParam(name)) p.setValue(old->value());
+        if (const auto found = old.find(name); found != old.end()) p.setValue(found->second->value());
         rebuilt.push_back(std::move(p));
     }
     params_ = std::move(rebuilt);
@@ -118,9 +122,14 @@ void Query::bindParams() {
     // bind dozens of markers per row.
     const auto& names = statement_->paramNames();
     if (markerParams_.size() != names.size()) {
+        std::unordered_map<std::string_view, std::size_t> position;
+        for (std::size_t i = 0; i < params_.size(); ++i) position.emplace(params_[i].name(), i);
         std::vector<std::size_t> positions;
-        for (const auto& name : names)
-            positions.push_back(static_cast<std::size_t>(&paramByName(name) - params_.data()));
+        for (const auto& name : names) {
+            const auto found = position.find(name);
+            positions.push_back(found != position.end() ? found->second
+                                                        : static_cast<std::size_t>(&paramByName(name) - params_.data()));
+        }
         markerParams_ = std::move(positions);
     }
     std::vector<Value> values;

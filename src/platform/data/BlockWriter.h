@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/data/Delta.h"
+#include "platform/data/SqlStatements.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fat::sql {
+class Connection;
+class Query;
+} // namespace fat::sql
+
+namespace fat::data {
+
+// One statement of a block: an insert of `columns`, an update of `columns` of the row `where`
+// finds, or a delete of that row. `values` are the written columns' values, then those of the
+// non-null `where` columns, in order.
+struct BlockStatement {
+    ChangeKind kind = ChangeKind::Insert;
+    std::vector<std::string> columns;
+    std::vector<WhereColumn> where;
+    std::vector<const Value*> values;
+};
+
+// Writes many rows of one table in one call to the server: the statements go as one EXECUTE
+// BLOCK, whose inputs are declared with the types of the columns they are written to, so that
+// every value is converted exactly as the statement on its own would convert it. The engine runs
+// a block as one statement: when it fails, nothing of it remains.
+//
+// A block's text is prepared once and kept for as long as the writer lives: the full blocks of
+// a large write all share one text.
+class BlockWriter {
+public:
+    // Statements a block may hold: the engine allows 255 table references in one statement.
+    static constexpr std::size_t MaxStatements = 250;
+
+    BlockWriter(sql::Connection& connection, std::string table);
+    ~BlockWriter();
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    const std::string& table() const { return table_; }
+    // How many statements of `valuesPerStatement` values one block takes (at least one).
+    static std::size_t Capacity(std::size_t valuesPerStatement);
+
+    // What a block did: how many leading statements ran to the end and, when fewer than all, how
+    // many rows the next one touched (none or several, where an update or a delete must touch
+    // exactly one); that one's change stays, as the statement on its own would leave it.
+    struct Outcome {
+        std::size_t ran = 0;
+        std::int64_t rowsOfNext = 0;
+    };
+    // Runs the statements, in order, as one block, stopping after a statement that did not touch
+    // exactly one row. Raises the database's error when the block failed; nothing of it then
+    // remains.
+    Outcome Run(std::span<const BlockStatement> statements);
+
+private:
+    sql::Connection& connection_;
+    std::string table_;
+    std::map<std::string, std::unique_ptr<sql::Query>> prepared_; // by block text
+
+    std::string Text(std::span<const BlockStatement> statements) const;
+};
+
+} // namespace fat::data
