@@ -237,5 +237,60 @@ TEST_F(UsuariosConcorrentes, AnInvoiceStampedElsewhereAfterTheLoadStopsTheSaveWh
     }
 }
 
+// Three hundred invoices, each generating, and another workstation that stamps the 150th after
+// this load: its stamp falls in the middle of the save's stamps, however many of them go to the
+// server at once. The save stops whole there too, and after a new load writes the other 299.
+struct UsuariosConcorrentesEmMuitasNotas : BillingScenario {
+    static constexpr int Notas = 300;
+    UsuariosConcorrentesEmMuitasNotas() {
+        for (int i = 4; i <= Notas; ++i) {
+            Invoice n;
+            n.docto = std::string(6 - std::to_string(i).size(), '0') + std::to_string(i);
+            invoice(n);
+            const std::string pedido = "P" + n.docto;
+            order(pedido, n, 100);
+            exec("update PEDVENDA set OBS_PV = null, TABELA_PRECOS_PV = 1, PRAZOPAGTO_PV = 5 where NUM_PV = " + Q(pedido));
+            for (const char* dias : {"30", "60"})
+                exec("insert into PEDVENDA_PARCELAS values (" + Q(pedido) + ", " + dias + ", '01', 50, 'S')");
+        }
+    }
+    std::string carimbadas() {
+        return db.scalar("select list(DOCTO_NS || '|' || cast(DTGERACONT_NS as date), ' ') from"
+                         " (select DOCTO_NS, DTGERACONT_NS from NOTASAI where FILIAL_NS = 1 and DTGERACONT_NS is not null"
+                         " order by DOCTO_NS)");
+    }
+};
+
+TEST_F(UsuariosConcorrentesEmMuitasNotas, TheHundredAndFiftiethStampedElsewhereStopsTheSaveOfThreeHundredWhole) {
+    w = abrir();
+    carregar(*w);
+    ASSERT_EQ(w->dbgGera->model()->rowCount(), Notas);
+    {
+        auto outro = db.newConnection();
+        outro->startTransaction();
+        outro->executeImmediate("update NOTASAI set DTGERACONT_NS = '2026-03-19' where FILIAL_NS = 1 and"
+                                " DOCTO_NS = '000150' and SERIE_NS = '1'");
+        outro->commit();
+    }
+    const auto caixas = gravar();
+    ASSERT_EQ(caixas.size(), 1u);
+    EXPECT_EQ(caixas[0].icon, MessageIcon::Error);
+    EXPECT_EQ(caixas[0].text, JaProcessada("000150"));
+    EXPECT_EQ(gravado(), (SaveRows{0, 0, 0, 0, 1})) << "only the other's stamp";
+    EXPECT_EQ(carimbadas(), "000150|2026-03-19");
+    EXPECT_EQ(w->dbgGera->model()->rowCount(), Notas) << "the window keeps its rows";
+
+    clicar(w->btDesistir);
+    carregar(*w);
+    ASSERT_EQ(w->dbgGera->model()->rowCount(), Notas - 1);
+    const auto depois = gravar();
+    ASSERT_EQ(depois.size(), 1u) << depois[0].text;
+    EXPECT_EQ(depois[0].text, "Notas Atualizadas com sucesso.");
+    EXPECT_EQ(gravado(), (SaveRows{Notas - 1, Notas - 1, 2 * (Notas - 1), Notas - 1, Notas}));
+    EXPECT_EQ(db.scalar("select count(*) from NOTASAI where FILIAL_NS = 1 and DTGERACONT_NS = '2026-03-20'"),
+              std::to_string(Notas - 1));
+    EXPECT_EQ(db.scalar("select count(*) from NOTASAI where FILIAL_NS = 100 and DOCTO_NS = '000150'"), "0");
+}
+
 } // namespace
 } // namespace fat::test

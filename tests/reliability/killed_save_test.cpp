@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "DemoDatabaseFile.h"
 #include "SaveRows.h"
+#include "SaveMoment.h"
 
 #include "datamodule/TDM.h"
 #include "db/DemoData.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -41,7 +43,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// What the child reports once every buffer is filled (at the first apply statement).
+// What the child reports once every buffer is filled (at the first insert statement).
 struct Buffers {
     std::int64_t copies = 0, links = 0, receivables = 0, itemCopies = 0, stamps = 0, refused = 0;
     SaveRows rows() const { return {copies, links, receivables, itemCopies, stamps}; }
@@ -49,21 +51,10 @@ struct Buffers {
 
 // --- the child ---------------------------------------------------------------------------
 
-// The statement kind a save's statement belongs to: "stamp", the table of an apply's insert, or "".
-std::string KindOf(const std::string& sqlText) {
-    if (sqlText.rfind("update NOTASAI", 0) == 0) return "stamp";
-    if (sqlText.rfind("insert into \"", 0) == 0) return sqlText.substr(13, sqlText.find('"', 13) - 13);
-    return {};
-}
-
 TEST(DISABLED_KilledSaveChild, LoadsAndSaves) {
     const char* dir = std::getenv("FAT_KILL_PROGRAM_DIR");
-    // "<kind> <count>"; for a buffer's inserts the count may be "half" or "last" of its rows.
-    const char* at = std::getenv("FAT_KILL_AT");
+    const char* at = std::getenv("FAT_KILL_AT"); // a SaveMoment
     if (!dir || !at) GTEST_SKIP() << "started only by KilledSave";
-    std::istringstream momento(at);
-    std::string target, count;
-    momento >> target >> count;
 
     SetTodayFunction(&Hoje);
     ini::SetExecutablePathForTesting(std::string(dir) + "/faturamento");
@@ -73,29 +64,20 @@ TEST(DISABLED_KilledSaveChild, LoadsAndSaves) {
     dm.AbrirNotasPendentes("", 0, 0);
     ParentLink::send("loaded " + std::to_string(dm.cdsGera.recordCount()));
 
-    std::map<std::string, std::int64_t> seen;
-    bool reported = false;
-    const std::map<std::string, data::ClientDataSet*> buffers = {
-        {"NOTASAI", &dm.cdsNF100}, {"NOTASAI_PEDVEND", &dm.cdsNP100}, {"DUPLICATAS", &dm.cdsDup}, {"ITENSNS", &dm.cdsItensNS}};
-    dm.sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>&) {
-        const std::string kind = KindOf(sqlText);
-        if (kind.empty()) return;
-        const std::int64_t n = ++seen[kind];
-        if (kind != "stamp" && !reported) {
-            reported = true;
-            ParentLink::send("buffers " + std::to_string(dm.cdsNF100.recordCount()) + " " +
-                             std::to_string(dm.cdsNP100.recordCount()) + " " + std::to_string(dm.cdsDup.recordCount()) +
-                             " " + std::to_string(dm.cdsItensNS.recordCount()) + " " + std::to_string(seen["stamp"]) +
-                             " " + std::to_string(refusals.boxes.size()));
-        }
-        if (kind != target) return;
-        const auto rows = buffers.count(kind) ? buffers.at(kind)->recordCount() : -1;
-        if (count == std::to_string(n) || (count == "half" && n == rows / 2) || (count == "last" && n == rows)) {
-            ParentLink::send("at " + kind + " " + std::to_string(n));
-            ParentLink::waitForParent();
-            ParentLink::send("running");
-        }
+    SaveMoment moment(dm, at, [](const std::string& kind, std::int64_t n) {
+        ParentLink::send("at " + kind + " " + std::to_string(n));
+        ParentLink::waitForParent();
+        ParentLink::send("running");
     });
+    bool reported = false;
+    moment.beforeCheck = [&](const SaveStatement& statement) {
+        if (statement.kind == "stamp" || reported) return;
+        reported = true;
+        ParentLink::send("buffers " + std::to_string(dm.cdsNF100.recordCount()) + " " +
+                         std::to_string(dm.cdsNP100.recordCount()) + " " + std::to_string(dm.cdsDup.recordCount()) + " " +
+                         std::to_string(dm.cdsItensNS.recordCount()) + " " + std::to_string(moment.seen("stamp")) + " " +
+                         std::to_string(refusals.boxes.size()));
+    };
     dm.GravarNotasPendentes();
     ParentLink::send("saved");
 }
@@ -153,24 +135,46 @@ struct KilledSave : ::testing::TestWithParam<Where> {
 
 struct Moment {
     const char* what;
-    const char* at;   // FAT_KILL_AT of the child
-    bool running;     // let it go on and kill it while it runs, rather than where it waits
+    // FAT_KILL_AT of the child, from what the save writes (known once a first child filled its
+    // buffers).
+    std::function<std::string(const Buffers&)> at;
+    bool running; // let it go on and kill it while it runs, rather than where it waits
 };
 
+std::string At(const char* kind, std::int64_t n) { return std::string(kind) + " " + std::to_string(std::max<std::int64_t>(n, 1)); }
+std::function<std::string(const Buffers&)> Fixed(const char* at) {
+    return [at](const Buffers&) { return std::string(at); };
+}
+
 TEST_P(KilledSave, NothingOfAKilledSaveRemainsAndTheNextSaveWritesEverythingExactlyOnce) {
+    // Spread over the walk (the copies posted into their buffer), the stamps and each buffer's
+    // inserts, where statements wait between one another and while they run. The first moment
+    // lies past the walk, so that the buffers' sizes are known for the others.
     const std::vector<Moment> moments = {
-        {"during the walk, after the 600th stamp", "stamp 600", true},
-        {"right after the first apply statement", "NOTASAI 1", false},
-        {"while the receivables are sent, half of them sent", "DUPLICATAS half", true},
-        {"after the last item copy, only the commit left", "ITENSNS last", false},
+        {"right after the first insert statement of the copies", Fixed("NOTASAI 1"), false},
+        {"during the walk, at its first copy", Fixed("copy 1"), false},
+        {"during the walk, a third of the copies made, killed while running",
+         [](const Buffers& b) { return At("copy", b.copies / 3); }, true},
+        {"after the first stamp statement", Fixed("stamp 1"), false},
+        {"half of the stamps sent, killed while running", [](const Buffers& b) { return At("stamp", b.stamps / 2); }, true},
+        {"after the last stamp statement", [](const Buffers& b) { return At("stamp", b.stamps); }, false},
+        {"between two statements of copies, half of them sent", Fixed("NOTASAI half"), false},
+        {"while the order links are sent, half of them sent", Fixed("NOTASAI_PEDVEND half"), true},
+        {"after the last order link, before the receivables", Fixed("NOTASAI_PEDVEND last"), false},
+        {"while the receivables are sent, half of them sent", Fixed("DUPLICATAS half"), true},
+        {"while the item copies are sent, a third of them sent",
+         [](const Buffers& b) { return At("ITENSNS", b.itemCopies / 3); }, true},
+        {"after the last item copy, only the commit left", Fixed("ITENSNS last"), false},
     };
     const SaveRows before = rows();
     std::int64_t loaded = -1;
     std::optional<Buffers> buffers;
+    const auto all = std::chrono::steady_clock::now();
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
         const auto start = std::chrono::steady_clock::now();
-        ChildProcess child(ChildTest, {{"FAT_KILL_PROGRAM_DIR", programDir.path().string()}, {"FAT_KILL_AT", m.at}});
+        const std::string at = m.at(buffers.value_or(Buffers{}));
+        ChildProcess child(ChildTest, {{"FAT_KILL_PROGRAM_DIR", programDir.path().string()}, {"FAT_KILL_AT", at}});
         bool killed = false;
         while (!killed) {
             const auto line = child.readLine();
@@ -204,12 +208,13 @@ TEST_P(KilledSave, NothingOfAKilledSaveRemainsAndTheNextSaveWritesEverythingExac
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
                 killed = true;
             } else {
-                FAIL() << "the save ended before it was killed: " << *line;
+                FAIL() << "the save ended before it was killed at " << at << ": " << *line;
             }
         }
         EXPECT_EQ(rows(), before) << "nothing of the killed save may remain";
-        std::printf("[ reliability ] killed %s after %.2f s\n", m.what, Seconds(start));
+        std::printf("[ reliability ] killed %s (%s) after %.2f s\n", m.what, at.c_str(), Seconds(start));
     }
+    std::printf("[ reliability ] %zu killed saves in %.2f s\n", moments.size(), Seconds(all));
     ASSERT_TRUE(buffers);
     ASSERT_GT(buffers->copies, Invoices / 4) << "the save must have enough to write for the moments to fall inside it";
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,7 +27,8 @@ sockaddr_in Loopback(int port) {
     return a;
 }
 
-// Sends back everything it receives on one connection, until the other side ends.
+// Sends back everything it receives, one connection after another: the next is served once the
+// other side of the current one has ended.
 class EchoServer {
 public:
     EchoServer() {
@@ -38,16 +40,16 @@ public:
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
         port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buffer[4096];
-            for (ssize_t got; (got = read(c, buffer, sizeof buffer)) > 0;)
-                for (ssize_t put = 0; put < got;) {
-                    const ssize_t n = write(c, buffer + put, static_cast<std::size_t>(got - put));
-                    if (n <= 0) break;
-                    put += n;
-                }
-            close(c);
+            for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) {
+                char buffer[4096];
+                for (ssize_t got; (got = read(c, buffer, sizeof buffer)) > 0;)
+                    for (ssize_t put = 0; put < got;) {
+                        const ssize_t n = write(c, buffer + put, static_cast<std::size_t>(got - put));
+                        if (n <= 0) break;
+                        put += n;
+                    }
+                close(c);
+            }
         });
     }
     ~EchoServer() {
@@ -162,6 +164,40 @@ TEST(DelayProxyLimits, RefusesConnectionsBeyondItsBound) {
     EXPECT_EQ(read(second, &c, 1), 0);
     close(second);
     close(first);
+}
+
+// A cut breaks what the proxy carries at that moment, on both sides, drops the bytes it still
+// holds, and leaves the proxy serving new connections.
+TEST_F(Conversation, ACutBreaksBothSidesOfEveryConnectionAndNewOnesAreServed) {
+    DelayProxy proxy(echo.port(), 300ms);
+    proxy.start();
+    const int fd = Connect(proxy.port());
+    SendAll(fd, "one");
+    EXPECT_EQ(ReceiveExactly(fd, 3), "one");
+    SendAll(fd, "held");
+    std::this_thread::sleep_for(20ms); // read by the proxy, held for far longer
+    proxy.cutConnections();
+    char c;
+    errno = 0;
+    const ssize_t got = read(fd, &c, 1);
+    EXPECT_EQ(got, -1) << "the client saw an orderly end or bytes, not a broken connection";
+    EXPECT_EQ(errno, ECONNRESET);
+    close(fd);
+    EXPECT_EQ(proxy.counters().bytesToServer.load(), 7u);
+
+    // The echo server serves one connection at a time: it answers the next only because the
+    // cut ended its side of the first too.
+    const int again = Connect(proxy.port());
+    SendAll(again, "two");
+    EXPECT_EQ(ReceiveExactly(again, 3), "two");
+    proxy.cutConnections();
+    const int third = Connect(proxy.port());
+    SendAll(third, "six");
+    EXPECT_EQ(ReceiveExactly(third, 3), "six");
+    close(third);
+    close(again);
+    EXPECT_EQ(proxy.counters().connections.load(), 3u);
+    proxy.cutConnections(); // nothing to cut
 }
 
 } // namespace

@@ -102,6 +102,14 @@ bool WriteDue(Direction& d, Clock::time_point now, bool& wrote) {
     return true;
 }
 
+// Closes a socket with a reset rather than an orderly end, so that its peer sees a broken
+// connection at once.
+void CloseWithReset(int fd) {
+    const linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(fd);
+}
+
 } // namespace
 
 DelayProxy::DelayProxy(int targetPort, std::chrono::microseconds oneWayDelay, ProxyLimits limits,
@@ -118,11 +126,26 @@ DelayProxy::DelayProxy(int targetPort, std::chrono::microseconds oneWayDelay, Pr
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &size);
     port_ = ntohs(a.sin_port);
     NonBlocking(listenFd_);
+    if (pipe2(cutPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(listenFd_);
+        throw SystemError("pipe");
+    }
 }
 
 DelayProxy::~DelayProxy() {
     stop();
     close(listenFd_);
+    close(cutPipe_[0]);
+    close(cutPipe_[1]);
+}
+
+void DelayProxy::cutConnections() {
+    std::unique_lock lock(cutMutex_);
+    const char c = 'c';
+    if (write(cutPipe_[1], &c, 1) != 1) throw SystemError("cannot ask for the cut");
+    const std::uint64_t ticket = ++cutsAsked_;
+    if (!cutDone_.wait_for(lock, std::chrono::seconds(10), [&] { return cutsMade_ >= ticket; }))
+        throw std::runtime_error("delay proxy: the connections were not cut (is the proxy serving?)");
 }
 
 void DelayProxy::start() {
@@ -151,7 +174,7 @@ void DelayProxy::run(int stopFd) {
 
         // Sleep until something can be read or written, or the next chunk is due.
         Clock::time_point wake = end;
-        fds.assign({{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}});
+        fds.assign({{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}, {cutPipe_[0], POLLIN, 0}});
         owners.clear();
         for (Link& l : links) {
             for (Direction* d : {&l.up, &l.down}) {
@@ -177,6 +200,23 @@ void DelayProxy::run(int stopFd) {
         timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
         if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) break;
         if (fds[0].revents) break; // asked to stop, or the asking end went away
+        if (fds[2].revents & POLLIN) {
+            // Every request waiting in the pipe (a byte each) is answered by this one cut.
+            std::uint64_t answered = 0;
+            char drain[64];
+            for (ssize_t got; (got = read(cutPipe_[0], drain, sizeof drain)) > 0;) answered += static_cast<std::uint64_t>(got);
+            for (Link& l : links) {
+                CloseWithReset(l.up.from);
+                CloseWithReset(l.down.from);
+            }
+            links.clear();
+            {
+                std::lock_guard lock(cutMutex_);
+                cutsMade_ += answered;
+            }
+            cutDone_.notify_all();
+            continue;
+        }
 
         const Clock::time_point at = Clock::now();
         const Clock::time_point due = at + delay_;
@@ -201,10 +241,10 @@ void DelayProxy::run(int stopFd) {
                 ++counters_->connections;
             }
         }
-        for (std::size_t i = 2; i < fds.size(); ++i) {
+        for (std::size_t i = 3; i < fds.size(); ++i) {
             if (!fds[i].revents) continue;
-            Link& l = *owners[i - 2].first;
-            const bool client = owners[i - 2].second;
+            Link& l = *owners[i - 3].first;
+            const bool client = owners[i - 3].second;
             Direction& reading = client ? l.up : l.down;
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const std::size_t before = reading.queue.size();

@@ -5,8 +5,10 @@
 // a piece of work costs and what they cost at a given distance.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace fat::tools {
@@ -48,6 +50,11 @@ public:
     void start();
     void stop();
 
+    // Breaks every connection it carries at this moment, as a failing network would: both ends
+    // are reset and bytes still held are dropped. Returns once they are gone; connections made
+    // afterwards are served as before. Raises when the proxy is not serving.
+    void cutConnections();
+
     // Serves in the calling thread until `stopFd` becomes readable or is closed by its other end,
     // or the lifetime has passed. Closes every connection before it returns.
     void run(int stopFd);
@@ -61,6 +68,11 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     int stopPipe_[2] = {-1, -1};
+    int cutPipe_[2] = {-1, -1};     // a byte asks the serving loop to cut
+    std::mutex cutMutex_;
+    std::condition_variable cutDone_;
+    std::uint64_t cutsAsked_ = 0;   // under cutMutex_: bytes written to cutPipe_
+    std::uint64_t cutsMade_ = 0;    // under cutMutex_: bytes the loop has answered with a cut
     std::thread thread_;
 };
 
