@@ -16,7 +16,6 @@ namespace fat {
 class TPedVenda;
 class TTabPreco;
 namespace generation {
-class CarimbosGeracao;
 class LeituraGravacao;
 } // namespace generation
 namespace billing {
@@ -115,8 +114,7 @@ public:
     void GravarNotasPendentes();
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
-    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
-                              const std::string& serie, TDateTime data);
+    void AtualizarDataGeracao(int filial, const std::string& numero, const std::string& serie, TDateTime data);
     void CopiarNota();
     void CopiarItensNota(const generation::LeituraGravacao& leitura);
     void CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
@@ -213,6 +211,7 @@ public:
     sql::Query sqlDup{sqlCon};
     data::SqlProvider dspDup{sqlDup};
     data::ClientDataSet cdsDup{"cdsDup"};
+    sql::Query sqlAtuDtGera{sqlCon};
     sql::Query sqlDup1{sqlCon};
     sql::Query sqlCondPagto{sqlCon};
     data::SqlProvider dspCondPagto{sqlCondPagto};

@@ -82,8 +82,8 @@ TEST_F(FalhasDaGravacao, EachFailureShowsOneErrorWritesNothingAndTheRepeatedSave
     const std::vector<Caso> casos = {
         SemPrivilegio("opening the receivables buffer", "select", "DUPLICATAS"),
         SemPrivilegio("the first stamp", "update", "NOTASAI"),
-        ConexaoPerdida("the second invoice's receivables lookup, after the first one's stamp", "update NOTASAI", 1),
-        ConexaoPerdida("the second invoice's item lookup", "select * from DUPLICATAS\nwhere NUM_DP=:NUM\nand FILIAL_DP=:FIL\n", 2),
+        ConexaoPerdida("the receivables read for the walk, after the item copies read", "select FILIAL_SA, DOCTO_SA", 1),
+        ConexaoPerdida("the copies' block, after the stamps' block", "execute block", 1),
         SemPrivilegio("the payment condition lookup of the third invoice, after two stamps", "select", "CONDPAGTO"),
         SemPrivilegio("the apply of the copies", "insert", "NOTASAI"),
         SemPrivilegio("the apply of the order links, after the copies", "insert", "NOTASAI_PEDVEND", "\r100-000001"),

@@ -2,6 +2,7 @@
 // terminal, SIGHUP when the terminal goes) as it does when its main window is closed: exit code
 // 0 within a few seconds, the database closed and free for the next process, and a save that was
 // running either whole in the database or not at all.
+#include "SaveStatements.h"
 #include "ChildProcess.h"
 #include "DemoDatabaseFile.h"
 #include "SaveRows.h"
@@ -167,8 +168,9 @@ TEST(DISABLED_TerminationChild, SavesUntilAsked) {
         std::int64_t stamps = 0;
         bool told = false;
         app.DM->sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>&) {
-            if (sqlText.rfind("update NOTASAI", 0) == 0) ++stamps;
-            if (told || sqlText.rfind("insert into", 0) != 0) return;
+            const SaveStatement s = KindOf(sqlText);
+            if (s.kind == "stamp") stamps += s.rows;
+            if (told || s.kind.empty() || s.kind == "stamp") return;
             told = true;
             // Every buffer is filled now: what a whole save writes.
             TDM& dm = *app.DM;

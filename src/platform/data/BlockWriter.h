@@ -36,8 +36,12 @@ struct BlockStatement {
 // a large write all share one text.
 class BlockWriter {
 public:
-    // Statements a block may hold: the engine allows 255 table references in one statement.
+    // Statements a block may hold: the engine allows 255 table references in one statement; an
+    // insert takes one, an update or a delete two.
     static constexpr std::size_t MaxStatements = 250;
+    static std::size_t References(const BlockStatement& statement) {
+        return statement.kind == ChangeKind::Insert ? 1 : 2;
+    }
 
     BlockWriter(sql::Connection& connection, std::string table);
     ~BlockWriter();
@@ -45,7 +49,8 @@ public:
     BlockWriter& operator=(const BlockWriter&) = delete;
 
     const std::string& table() const { return table_; }
-    // How many statements of `valuesPerStatement` values one block takes (at least one).
+    // How many inserts of `valuesPerStatement` values one block takes (at least one); half as many
+    // updates or deletes.
     static std::size_t Capacity(std::size_t valuesPerStatement);
 
     // What a block did: how many leading statements ran to the end and, when fewer than all, how

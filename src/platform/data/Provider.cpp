@@ -66,6 +66,7 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
                 }
                 for (std::size_t j = 0; j < done.applied; ++j) result.applied[first + k + j] = true;
                 k += done.applied;
+                if (done.full) continue;
                 if (k < block.size()) {
                     if (done.failure) failed(block[k], done.failure);
                     else one(first + k, block[k]);

@@ -58,9 +58,11 @@ protected:
     // What applyBlock did: how many leading changes it applied, and, when fewer than all, either
     // the failure of the next one (made as far as the statement went, as applyChange would leave
     // it) or none (that one is then applied alone, which says why it could not go with the rest).
+    // (full: the statement held no more; the rest goes in the next one.)
     struct BlockOutcome {
         std::size_t applied = 0;
         std::exception_ptr failure;
+        bool full = false;
     };
     // Applies the changes as one statement; raises when the statement failed, nothing of it
     // remaining: the changes then go one at a time.

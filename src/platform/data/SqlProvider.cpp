@@ -245,6 +245,8 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
     std::vector<BlockStatement> statements;
     std::vector<std::size_t> changeOf; // per statement: its change
     std::size_t usable = changes.size();
+    std::size_t references = 0;
+    bool full = false;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         std::optional<BlockStatement> st;
         try {
@@ -254,12 +256,18 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
             break;
         }
         if (!st) continue;
+        if (references + BlockWriter::References(*st) > BlockWriter::MaxStatements) {
+            usable = i; // a block of its own holds it
+            full = true;
+            break;
+        }
+        references += BlockWriter::References(*st);
         statements.push_back(std::move(*st));
         changeOf.push_back(i);
     }
     if (!plan_->blocks) plan_->blocks = std::make_unique<BlockWriter>(query_->connection(), plan_->table);
     const BlockWriter::Outcome outcome = plan_->blocks->Run(statements);
-    if (outcome.ran == statements.size()) return {usable, nullptr};
+    if (outcome.ran == statements.size()) return {usable, nullptr, full};
     const std::size_t stopped = changeOf[outcome.ran];
     return {stopped, std::make_exception_ptr(RowCountError(changes[stopped].kind, plan_->table, outcome.rowsOfNext))};
 }

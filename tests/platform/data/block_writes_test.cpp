@@ -155,6 +155,17 @@ const Scenario Scenarios[] = {
          s.db.exec("delete from ITENS where ITEM = 21");
      },
      true},
+    {"300 updates, more than one block takes", 0,
+     [](Side& s) {
+         for (int i = 1; i <= 300; ++i) s.add(i, "ok");
+         s.ds.applyUpdates(0);
+         for (s.ds.first(); !s.ds.eof(); s.ds.next()) {
+             s.ds.edit();
+             s.ds.fieldByName("NOME").setAsString("u" + s.ds.fieldByName("ITEM").asString());
+             s.ds.post();
+         }
+     },
+     false},
     {"a table without key matched by every value, nulls included", 0,
      [](Side& s) {
          s.openOn("select * from LINKS");
