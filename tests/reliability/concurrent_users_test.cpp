@@ -1,6 +1,7 @@
 // Other users of the ERP at the same time as a save: one holding an uncommitted change on an
 // invoice the save stamps, one loading the pending invoices while the save runs.
 #include "BillingScenario.h"
+#include "SaveStatements.h"
 
 #include "platform/core/Win1252.h"
 
@@ -26,22 +27,17 @@ std::int64_t AttachmentId(sql::Connection& c) {
 class OutroUsuario {
 public:
     OutroUsuario(const TestDatabase& db, sql::Connection& daGravacao, bool confirmar)
-        : conexao_(db.newConnection()), monitor_(db.newConnection()), daGravacao_(daGravacao),
-          gravacao_(AttachmentId(daGravacao)), confirmar_(confirmar) {
+        : conexao_(db.newConnection()), monitor_(db.newConnection()), gravacao_(AttachmentId(daGravacao)),
+          confirmar_(confirmar) {
         conexao_->startTransaction();
         conexao_->executeImmediate("insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS, TPNOTA_NS, VALOR_NS)"
                                    " values (100, '000002', '1', 'S', 100)");
         conexao_->executeImmediate("update NOTASAI set DTGERACONT_NS = '2026-03-19' where FILIAL_NS = 1 and"
                                    " DOCTO_NS = '000002' and SERIE_NS = '1'");
-        // The save's first stamp is that of 000001; its next one is 000002's.
-        daGravacao.setStatementObserver([this](const std::string& texto, const std::vector<Value>&) {
-            if (texto.rfind("update NOTASAI", 0) == 0) ++carimbos_;
-        });
         thread_ = std::thread([this] { esperarEncerrar(); });
     }
     ~OutroUsuario() {
         if (thread_.joinable()) thread_.join();
-        daGravacao_.setStatementObserver({});
     }
 
     void terminar() { thread_.join(); }
@@ -51,20 +47,18 @@ public:
 
 private:
     std::unique_ptr<sql::Connection> conexao_, monitor_;
-    sql::Connection& daGravacao_;
     std::int64_t gravacao_;
     bool confirmar_;
-    std::atomic<int> carimbos_{0};
     std::thread thread_;
     double esperou_ = -1;
 
-    // Whether the save's attachment is running a stamp now (a fresh snapshot of the monitoring
-    // tables each time).
+    // Whether the save's attachment is running a stamp now, alone or among others in a block (a
+    // fresh snapshot of the monitoring tables each time).
     bool carimbando() {
         monitor_->startTransaction();
         sql::Query q(*monitor_);
         q.setSql("select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = :A and MON$STATE = 1"
-                 " and MON$SQL_TEXT starting with 'update NOTASAI'");
+                 " and MON$SQL_TEXT containing 'update NOTASAI'");
         q.paramByName("A").setAsInteger(gravacao_);
         q.open();
         const bool ativo = q.field(0).asInteger() > 0;
@@ -75,16 +69,23 @@ private:
 
     void esperarEncerrar() {
         const auto limite = Clock::now() + std::chrono::seconds(30);
-        std::optional<Clock::time_point> desde;
+        Clock::time_point desde{};
+        bool vendo = false; // the stamp has been running since `desde`
         while (Clock::now() < limite) {
-            if (carimbos_ == 1 && carimbando()) {
-                if (!desde) desde = Clock::now();
-                // Still waiting after a while: the save does not give up on the lock.
-                if (Clock::now() - *desde >= std::chrono::milliseconds(300)) break;
+            // A stamp running without a break for a while waits on the row: the save does not
+            // give up on the lock.
+            if (carimbando()) {
+                if (!vendo) {
+                    vendo = true;
+                    desde = Clock::now();
+                }
+                if (Clock::now() - desde >= std::chrono::milliseconds(300)) break;
+            } else {
+                vendo = false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (desde) esperou_ = std::chrono::duration<double>(Clock::now() - *desde).count();
+        if (vendo) esperou_ = std::chrono::duration<double>(Clock::now() - desde).count();
         if (confirmar_) conexao_->commit();
         else conexao_->rollback();
     }
@@ -181,11 +182,13 @@ TEST_F(UsuariosConcorrentes, AnotherUserLoadingDuringTheSaveSeesNothingOfItBefor
     };
 
     std::vector<std::string> vistos;
-    int carimbosVistos = 0;
+    std::int64_t carimbosVistos = 0;
     bool aplicando = false;
     dm.sqlCon.setStatementObserver([&](const std::string& texto, const std::vector<Value>&) {
-        if (texto.rfind("update NOTASAI", 0) == 0 && ++carimbosVistos == 3) vistos.push_back(pendentes());
-        if (!aplicando && texto.rfind("insert into \"DUPLICATAS\"", 0) == 0) {
+        const SaveStatement comando = KindOf(texto);
+        if (comando.kind == "stamp" && carimbosVistos < 3 && (carimbosVistos += comando.rows) >= 3)
+            vistos.push_back(pendentes());
+        if (!aplicando && comando.kind == "DUPLICATAS") {
             aplicando = true;
             vistos.push_back(pendentes());
         }

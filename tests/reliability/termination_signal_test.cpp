@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "DemoDatabaseFile.h"
 #include "SaveRows.h"
+#include "SaveStatements.h"
 
 #include "billing/TfrmProcessaNF.h"
 #include "datamodule/TDM.h"
@@ -167,8 +168,9 @@ TEST(DISABLED_TerminationChild, SavesUntilAsked) {
         std::int64_t stamps = 0;
         bool told = false;
         app.DM->sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>&) {
-            if (sqlText.rfind("update NOTASAI", 0) == 0) ++stamps;
-            if (told || sqlText.rfind("insert into", 0) != 0) return;
+            const SaveStatement statement = KindOf(sqlText);
+            if (statement.kind == "stamp") stamps += statement.rows;
+            if (told || statement.kind.empty() || statement.kind == "stamp") return;
             told = true;
             // Every buffer is filled now: what a whole save writes.
             TDM& dm = *app.DM;
