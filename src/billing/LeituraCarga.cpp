@@ -8,6 +8,7 @@
 #include "billing/LeituraCarga.h"
 
 #include "billing/FiltroPendentes.h"
+#include "billing/PedidosEmConjunto.h"
 #include "datamodule/TDM.h"
 #include "platform/sql/Query.h"
 
@@ -190,31 +191,10 @@ std::unique_ptr<LeituraCarga> LerCarga(TDM& dm, const FiltroPendentes& f) {
         [&](const TabelaAgrupada::Linha& link) { ++l->notasDoPedido_[RTrim(link.fieldByName("NUMPED_NP").asString())]; });
 
     // The order model's two statements for every order of the load.
-    Preparar(q,
-             {"SELECT K.NUMPED_NP, P.DESCTO_PV, P.VRDESCTO_PV, P.PDESCTO_TAB_PV, P.DESCTO_APROVADO_PV, P.PABAT_TAB_PV, "
-              "P.VRABAT_TAB_PV, P.APLICAR_VR_DESCTO_PROMOCAO_PV,",
-              "(SELECT SUM(I.preco_it * ( SELECT SUM(G.qtped_it) FROM ITENSPVGRADE G WHERE G.pedido_it = I.pedido_it "
-              "AND G.item_it = I.item_it))",
-              "FROM ITENSPV I WHERE I.pedido_it = P.num_pv AND I.SIT_IT <> 'C' AND (I.STATUS_IT <> 'C' OR I.STATUS_IT "
-              "IS NULL)) AS TOTAL_PEDIDO,",
-              "(SELECT SUM(I.preco_bruto_it * ( SELECT SUM(G.qtped_it) FROM ITENSPVGRADE G WHERE G.pedido_it = "
-              "I.pedido_it AND G.item_it = I.item_it))",
-              "FROM ITENSPV I WHERE I.pedido_it = P.num_pv AND I.SIT_IT <> 'C' AND (I.STATUS_IT <> 'C' OR I.STATUS_IT "
-              "IS NULL)) AS TOTAL_PEDIDO_BRUTO",
-              "FROM " + PedidosDaCarga(f) + " JOIN PEDVENDA P ON P.num_pv = K.NUMPED_NP"},
-             f);
-    for (q.open(); !q.eof(); q.next()) l->pedidos_[RTrim(q.field(0).asString())].Pedido = LerLinhaPedido(q);
-    q.close();
-    Preparar(q,
-             {"SELECT K.NUMPED_NP, I.ITEM_IT, I.VRDESCTO_IT, I.PDESCTO_IT, I.PRECO_IT, I.PRECO_BRUTO_IT, I.NF_IT, "
-              "I.VR_DESCTO_COMIS_IT, I.VR_DESCTO_PROMOCAO_IT,",
-              "(SELECT SUM(G.QTPED_IT) FROM ITENSPVGRADE G WHERE G.PEDIDO_IT = I.PEDIDO_IT AND G.ITEM_IT = I.ITEM_IT) "
-              "AS TOTAL_PARES",
-              "FROM " + PedidosDaCarga(f) + " JOIN ITENSPV I ON I.PEDIDO_IT = K.NUMPED_NP"},
-             f);
-    for (q.open(); !q.eof(); q.next())
-        l->pedidos_[RTrim(q.field(0).asString())].Itens.push_back(LerLinhaItemPedido(q));
-    q.close();
+    Preparar(q, LinhasPedidos(PedidosDaCarga(f)), f);
+    LerPedidos(q, l->pedidos_);
+    Preparar(q, LinhasItensPedidos(PedidosDaCarga(f)), f);
+    LerItensPedidos(q, l->pedidos_);
 
     // The items each order billed on each invoice (CopiarItensPV or CopiarItensPVGrade).
     const std::string links = "(select distinct NP.NUMPED_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.FILIAL_NP " +

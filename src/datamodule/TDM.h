@@ -15,8 +15,15 @@ namespace fat {
 
 class TPedVenda;
 class TTabPreco;
+namespace generation {
+class CarimbosGeracao;
+class LeituraGravacao;
+} // namespace generation
 namespace billing {
 class LeituraCarga;
+}
+namespace reprocess {
+class LeituraReprocessa;
 }
 
 // The data module: the one owner of the database connection, every dataset and the
@@ -108,13 +115,14 @@ public:
     void GravarNotasPendentes();
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
-    void AtualizarDataGeracao(int filial, const std::string& numero, const std::string& serie, TDateTime data);
+    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
+                              const std::string& serie, TDateTime data);
     void CopiarNota();
-    void CopiarItensNota();
-    void CopiarDuplicatasExistentes();
+    void CopiarItensNota(const generation::LeituraGravacao& leitura);
+    void CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
     void CopiarPedidosNota();
     void LimparNotasPendentes();
-    void GerarDuplicatasNota();
+    void GerarDuplicatasNota(const generation::LeituraGravacao& leitura);
     // The instalment count of a term text in the plan form ("03 030/060/090") and its day list
     // ("030/060/090"); 0 and an empty list for a text that does not follow the form.
     static int LerPrazoPedido(const std::string& prazo, std::string& dias);
@@ -132,7 +140,7 @@ public:
     static void dspTabPrazoUpdateError(const data::UpdateError& erro);
     // RedistribuirCondicao.cpp: the payment-condition re-split of the current copy's receivables
     // counted from the base date.
-    void RedistribuirCondicao(TDateTime base);
+    void RedistribuirCondicao(TDateTime base, const generation::LeituraGravacao& leitura);
     // Set whenever a receivable row of the current invoice is posted into cdsDup.
     bool DuplicataGravada = false;
 
@@ -145,11 +153,13 @@ public:
     // Rewrites the item copies (and the value) of every ticked row of cdsNFVrDif, copy by copy;
     // an error ends the walk at that copy, the copies before it keep their changes.
     void ReprocessarItens();
-    // The steps for the current row of cdsNFVrDif.
-    void AbrirItensCopia();
+    // The steps for the current row of cdsNFVrDif. They take the reprocessing's read set, from
+    // which they read what their statements would return; without one (a step run on its own)
+    // they query.
+    void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
     void ApagarItensCopia();
-    void RecriarItensNota();
-    void RecriarItensPedido(const std::string& pedido);
+    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
     void RatearValorItens();
     void AtualizarValorNota();
     // The working values of the copy being reprocessed.
@@ -207,7 +217,6 @@ public:
     sql::Query sqlCondPagto{sqlCon};
     data::SqlProvider dspCondPagto{sqlCondPagto};
     data::ClientDataSet cdsCondPagto{"cdsCondPagto"};
-    sql::Query sqlAtuDtGera{sqlCon};
 
     sql::Query sqlNFVrDif{sqlCon};
     data::SqlProvider dspNFVrDif{sqlNFVrDif};

@@ -43,7 +43,7 @@ std::string Ordem(const std::string& estilo, int i, int j) {
 
 } // namespace
 
-void TDM::GerarDuplicatasNota() {
+void TDM::GerarDuplicatasNota(const generation::LeituraGravacao& leitura) {
     const data::ClientDataSet& copia = cdsNF100;
     const auto nota = [&copia](const char* nome) -> const data::Field& { return copia.fieldByName(nome); };
     const auto gera = [this](const char* nome) -> const data::Field& { return cdsGera.fieldByName(nome); };
@@ -116,7 +116,7 @@ void TDM::GerarDuplicatasNota() {
     }
 
     // 5. The payment condition's percentages, when the order names one.
-    if (!gera("TABPRAZO").asString().empty()) RedistribuirCondicao(B);
+    if (!gera("TABPRAZO").asString().empty()) RedistribuirCondicao(B, leitura);
 }
 
 } // namespace fat

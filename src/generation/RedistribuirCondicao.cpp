@@ -1,9 +1,10 @@
 // The re-split of the current copy's receivables by the percentages of the order's payment
-// condition (CONDPAGTO, table '98', code TABPRAZO): each receivable whose day count from the
+// condition (CONDPAGTO, table '98', code TABPRAZO, from the save's read set): each receivable whose day count from the
 // base date is a day count of the condition takes its percentage of the copy's value, and the
 // rounding remainder goes to the first.
 #include "datamodule/TDM.h"
 
+#include "generation/LeituraGravacao.h"
 #include "platform/data/DataSetGuards.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
@@ -31,15 +32,13 @@ Amount Parte(double percentual, double valor, const std::string& numero, const s
 
 } // namespace
 
-void TDM::RedistribuirCondicao(TDateTime base) {
+void TDM::RedistribuirCondicao(TDateTime base, const generation::LeituraGravacao& leitura) {
     const std::string condicao = cdsGera.fieldByName("TABPRAZO").asString();
     cdsCondPagto.close();
-    sqlCondPagto.close();
-    if (sqlCondPagto.lines().empty())
-        sqlCondPagto.setLines({"select * from CONDPAGTO", "where NUM_CP='98'", "and COD_CP=:COD"});
-    sqlCondPagto.paramByName("COD").setAsString(condicao);
-    cdsCondPagto.setProvider(&dspCondPagto);
+    data::RowsProvider linhas(leitura.CondicaoPagamento(condicao));
+    cdsCondPagto.setProvider(&linhas);
     cdsCondPagto.open();
+    cdsCondPagto.setProvider(&dspCondPagto);
 
     // Only this copy's receivables (its branch, number and series), by order mark.
     const std::string numero = cdsNF100.fieldByName("DOCTO_NS").asString();

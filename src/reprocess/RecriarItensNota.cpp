@@ -5,6 +5,7 @@
 
 #include "billing/CopiarItensRegras.h"
 #include "platform/data/DataSetGuards.h"
+#include "reprocess/LeituraReprocessa.h"
 #include "salesorder/TPedVenda.h"
 
 namespace fat {
@@ -25,91 +26,112 @@ const std::vector<std::string>& LinhasItensPedido() {
 // The branch of the source invoice: the copy's branch divided by 100, truncated.
 std::int64_t FilialOrigem(const data::ClientDataSet& lista) { return lista.fieldByName("FILIAL_NS").asInteger() / 100; }
 
+// One order item row (the item statement's current row or the read set's row) into the copy's
+// item copies: merged into the copy of the same product and price, or a new copy.
+template <class Linha>
+void RecriarItem(TDM& dm, const Linha& linha, const std::string& pedido) {
+    const data::ClientDataSet& copia = dm.cdsNFVrDif;
+    const std::string docto = copia.fieldByName("DOCTO_NS").asString();
+    const std::string item = linha.fieldByName("ITEM_IT").asString();
+    const TItemPedido G = dm.PedVendaBruto->ObterItem(item);
+    const TItemPedido L = dm.PedVendaLiquido->ObterItem(item);
+    // A zero quantity would make the unit prices infinite: nothing of this copy is written.
+    billing::ExigirQuantidade(G.TotalPares, pedido, item);
+    const Amount NL = Amount::fromDouble(L.ValorLiquido);
+    const Amount VB = Amount::fromDouble(G.ValorBruto);
+    const Amount NB = Amount::fromDouble(G.ValorLiquido);
+    const double Q = G.TotalPares;
+    const Amount UB = billing::Dividir(VB, Q);
+    const Amount UD = billing::Dividir(NB - NL, Q);
+    dm.TotalBruto += VB;
+    const bool parcial = dm.GeraParcialReprocessa(UD, UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
+    const Amount P = dm.NOME_EMPRESA != "MIRCA" && parcial ? UD : UB;
+
+    // Merged by the order's product code: a copy under the customer's code is never found.
+    const std::string produto = linha.fieldByName("PROD_IT").asString();
+    data::ClientDataSet& c = dm.cdsItensNS;
+    data::PendingEditCancel pendente(c);
+    if (c.locate("DOCTO_SA;PROD_SA;PRECO_SA",
+                 {Value::fromString(docto), Value::fromString(produto), Value::fromFloat(P.toDouble())},
+                 data::LocateOptions{.caseInsensitive = true})) {
+        c.edit();
+        data::Field& qtde = c.fieldByName("QTDE_SA");
+        qtde.setAsFloat(qtde.asFloat() + Q);
+    } else {
+        ++dm.ContadorItem;
+        c.append();
+        c.fieldByName("FILIAL_SA").setAsInteger(copia.fieldByName("FILIAL_NS").asInteger());
+        c.fieldByName("DOCTO_SA").setAsString(docto);
+        c.fieldByName("SERIE_SA").setAsString(copia.fieldByName("SERIE_NS").asString());
+        c.fieldByName("DATA_SA").setAsDateTime(copia.fieldByName("EMISSAO_NS").asDateTime());
+        c.fieldByName("ITEM_SA").setAsInteger(dm.ContadorItem);
+        const std::string produtoCliente = linha.fieldByName("PRODCLI_IT").asString();
+        const std::string codigo = produtoCliente.empty() ? produto : produtoCliente;
+        c.fieldByName("PROD_SA").setAsString(codigo);
+        c.fieldByName("COD_PROD_SA").setAsString(codigo);
+        c.fieldByName("COD_PADRON_SA").setAsString(linha.fieldByName("PADRON_IT").asString());
+        c.fieldByName("UN_SA").setAsString(linha.fieldByName("UN_PR").asString());
+        c.fieldByName("QTDE_SA").setAsFloat(Q);
+        c.fieldByName("PRECO_SA").setAsFloat(P.toDouble());
+        c.fieldByName("PRECO_BRUTO_SA").setAsFloat(UB.toDouble());
+        billing::DefinirComissoes(c, linha);
+    }
+    // Under partial billing the copy carries the part the invoice did not bill.
+    data::Field& real = c.fieldByName("PRREAL_SA");
+    real.setAsFloat((real.asAmount() + (parcial ? NB - NL : NB)).toDouble());
+    c.fieldByName("VRDESCTO_SA").setAsFloat(0);
+    if (dm.Parametros.PreencherRoyalty) c.fieldByName("ROYALTY_SA").setValue(linha.fieldByName("ROYALTY_IT"));
+    c.post();
+}
+
 } // namespace
 
-void TDM::RecriarItensNota() {
+void TDM::RecriarItensNota(const reprocess::LeituraReprocessa* leitura) {
     ContadorItem = 0;
     TotalBruto = Amount();
     TotalDesconto = Amount();
+    const std::string docto = cdsNFVrDif.fieldByName("DOCTO_NS").asString();
+    const std::string serie = cdsNFVrDif.fieldByName("SERIE_NS").asString();
+    const auto filial = FilialOrigem(cdsNFVrDif);
+    if (leitura) {
+        for (const auto& link : leitura->PedidosNota(static_cast<int>(filial), docto, serie))
+            RecriarItensPedido(link.fieldByName("NUMPED_NP").asString(), leitura);
+        return;
+    }
     DefinirTextoNotaPed();
     sqlNotaPed.close();
-    sqlNotaPed.paramByName("DOC").setAsString(cdsNFVrDif.fieldByName("DOCTO_NS").asString());
-    sqlNotaPed.paramByName("SERIE").setAsString(cdsNFVrDif.fieldByName("SERIE_NS").asString());
-    sqlNotaPed.paramByName("FIL").setAsInteger(FilialOrigem(cdsNFVrDif));
+    sqlNotaPed.paramByName("DOC").setAsString(docto);
+    sqlNotaPed.paramByName("SERIE").setAsString(serie);
+    sqlNotaPed.paramByName("FIL").setAsInteger(filial);
     billing::ConsultaAberta pedidos(sqlNotaPed);
     for (sqlNotaPed.open(); !sqlNotaPed.eof(); sqlNotaPed.next())
         RecriarItensPedido(sqlNotaPed.fieldByName("NUMPED_NP").asString());
 }
 
-void TDM::RecriarItensPedido(const std::string& pedido) {
+void TDM::RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura) {
     const data::ClientDataSet& copia = cdsNFVrDif;
     const std::string docto = copia.fieldByName("DOCTO_NS").asString();
     const std::string serie = copia.fieldByName("SERIE_NS").asString();
     const TDateTime emissao = copia.fieldByName("EMISSAO_NS").asDateTime();
-    const std::string prazo = copia.fieldByName("PRAZO_NF_CONTAB").asString();
+    const auto filial = FilialOrigem(copia);
 
-    billing::CarregarModelos(*this, pedido);
-    sqlItensPv.close();
-    if (sqlItensPv.lines() != LinhasItensPedido()) sqlItensPv.setLines(LinhasItensPedido());
-    sqlItensPv.paramByName("PED").setAsString(pedido);
-    sqlItensPv.paramByName("FIL").setAsInteger(FilialOrigem(copia));
-    sqlItensPv.paramByName("NF").setAsString(docto);
-    sqlItensPv.paramByName("SERIE").setAsString(serie);
-    sqlItensPv.paramByName("DTFAT").setAsDateTime(emissao);
-
-    billing::ConsultaAberta itens(sqlItensPv);
-    data::ClientDataSet& c = cdsItensNS;
-    for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) {
-        const auto coluna = [this](const char* nome) -> const Value& { return sqlItensPv.fieldByName(nome); };
-        const std::string item = coluna("ITEM_IT").asString();
-        const TItemPedido G = PedVendaBruto->ObterItem(item);
-        const TItemPedido L = PedVendaLiquido->ObterItem(item);
-        // A zero quantity would make the unit prices infinite: nothing of this copy is written.
-        billing::ExigirQuantidade(G.TotalPares, pedido, item);
-        const Amount NL = Amount::fromDouble(L.ValorLiquido);
-        const Amount VB = Amount::fromDouble(G.ValorBruto);
-        const Amount NB = Amount::fromDouble(G.ValorLiquido);
-        const double Q = G.TotalPares;
-        const Amount UB = billing::Dividir(VB, Q);
-        const Amount UD = billing::Dividir(NB - NL, Q);
-        TotalBruto += VB;
-        const bool parcial = GeraParcialReprocessa(UD, UB, prazo);
-        const Amount P = NOME_EMPRESA != "MIRCA" && parcial ? UD : UB;
-
-        // Merged by the order's product code: a copy under the customer's code is never found.
-        const std::string produto = coluna("PROD_IT").asString();
-        data::PendingEditCancel pendente(c);
-        if (c.locate("DOCTO_SA;PROD_SA;PRECO_SA",
-                     {Value::fromString(docto), Value::fromString(produto), Value::fromFloat(P.toDouble())},
-                     data::LocateOptions{.caseInsensitive = true})) {
-            c.edit();
-            data::Field& qtde = c.fieldByName("QTDE_SA");
-            qtde.setAsFloat(qtde.asFloat() + Q);
-        } else {
-            ++ContadorItem;
-            c.append();
-            c.fieldByName("FILIAL_SA").setAsInteger(copia.fieldByName("FILIAL_NS").asInteger());
-            c.fieldByName("DOCTO_SA").setAsString(docto);
-            c.fieldByName("SERIE_SA").setAsString(serie);
-            c.fieldByName("DATA_SA").setAsDateTime(emissao);
-            c.fieldByName("ITEM_SA").setAsInteger(ContadorItem);
-            const std::string produtoCliente = coluna("PRODCLI_IT").asString();
-            const std::string codigo = produtoCliente.empty() ? produto : produtoCliente;
-            c.fieldByName("PROD_SA").setAsString(codigo);
-            c.fieldByName("COD_PROD_SA").setAsString(codigo);
-            c.fieldByName("COD_PADRON_SA").setAsString(coluna("PADRON_IT").asString());
-            c.fieldByName("UN_SA").setAsString(coluna("UN_PR").asString());
-            c.fieldByName("QTDE_SA").setAsFloat(Q);
-            c.fieldByName("PRECO_SA").setAsFloat(P.toDouble());
-            c.fieldByName("PRECO_BRUTO_SA").setAsFloat(UB.toDouble());
-            billing::DefinirComissoes(c, sqlItensPv);
-        }
-        // Under partial billing the copy carries the part the invoice did not bill.
-        data::Field& real = c.fieldByName("PRREAL_SA");
-        real.setAsFloat((real.asAmount() + (parcial ? NB - NL : NB)).toDouble());
-        c.fieldByName("VRDESCTO_SA").setAsFloat(0);
-        if (Parametros.PreencherRoyalty) c.fieldByName("ROYALTY_SA").setValue(coluna("ROYALTY_IT"));
-        c.post();
+    if (leitura) {
+        const DadosPedido& dados = leitura->Pedido(pedido);
+        PedVendaBruto->CarregarPedido(pedido, true, dados);
+        PedVendaLiquido->CarregarPedido(pedido, false, dados);
+        for (const auto& linha : leitura->ItensPedido(pedido, docto, serie, static_cast<int>(filial), emissao))
+            RecriarItem(*this, linha, pedido);
+    } else {
+        billing::CarregarModelos(*this, pedido);
+        sqlItensPv.close();
+        if (sqlItensPv.lines() != LinhasItensPedido()) sqlItensPv.setLines(LinhasItensPedido());
+        sqlItensPv.paramByName("PED").setAsString(pedido);
+        sqlItensPv.paramByName("FIL").setAsInteger(filial);
+        sqlItensPv.paramByName("NF").setAsString(docto);
+        sqlItensPv.paramByName("SERIE").setAsString(serie);
+        sqlItensPv.paramByName("DTFAT").setAsDateTime(emissao);
+        billing::ConsultaAberta itens(sqlItensPv);
+        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) RecriarItem(*this, sqlItensPv, pedido);
     }
     TotalDesconto += Amount::fromDouble(PedVendaBruto->ValorDescontoNota(docto));
 }

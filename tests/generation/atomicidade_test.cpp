@@ -9,7 +9,9 @@ namespace fat::test {
 namespace {
 
 // Triggers that raise an exception at the k-th insert (or update) of their table within one
-// transaction, for the table and event named in FALHA_INJETADA; none while it is empty.
+// transaction, for the table and event named in FALHA_INJETADA; none while it is empty. The count
+// is kept in that table's row, so that a statement undone (a block that failed) is not counted:
+// the same row fails when it is written again on its own.
 struct Atomicidade : GenerationFixture {
     static constexpr const char* Tabelas[][2] = {{"NOTASAI", "INSERT"},    {"NOTASAI_PEDVEND", "INSERT"},
                                                  {"DUPLICATAS", "INSERT"}, {"ITENSNS", "INSERT"},
@@ -17,20 +19,17 @@ struct Atomicidade : GenerationFixture {
 
     Atomicidade() {
         db.exec("create table FALHA_INJETADA (TABELA varchar(31) not null, EVENTO varchar(6) not null,"
-                " POSICAO integer not null)");
+                " POSICAO integer not null, CONTADOR integer default 0 not null)");
         db.exec("create exception E_FALHA_INJETADA 'falha injetada'");
         for (const auto& [tabela, evento] : Tabelas) {
             const std::string nome = std::string("FALHA_") + tabela + "_" + evento;
             db.exec("create trigger " + nome + " for " + tabela + " before " + evento +
-                    " as declare variable P integer; declare variable N integer; declare variable X integer; begin"
+                    " as declare variable P integer; declare variable N integer; begin"
                     " P = null;"
-                    " select POSICAO from FALHA_INJETADA where TABELA = '" + tabela + "' and EVENTO = '" + evento +
-                    "' into :P;"
-                    " if (P is not null) then begin"
-                    "  N = coalesce(cast(rdb$get_context('USER_TRANSACTION', '" + nome + "') as integer), 0) + 1;"
-                    "  X = rdb$set_context('USER_TRANSACTION', '" + nome + "', N);"
-                    "  if (N = P) then exception E_FALHA_INJETADA;"
-                    " end end");
+                    " update FALHA_INJETADA set CONTADOR = CONTADOR + 1 where TABELA = '" + tabela +
+                    "' and EVENTO = '" + evento + "' returning POSICAO, CONTADOR into :P, :N;"
+                    " if (P is not null and N = P) then exception E_FALHA_INJETADA;"
+                    " end");
         }
         // Two invoices with two item copies, one order and three instalments each.
         for (const char* docto : {"000001", "000002"}) {
@@ -44,7 +43,8 @@ struct Atomicidade : GenerationFixture {
 
     void falharEm(const std::string& tabela, const std::string& evento, int posicao) {
         db.exec("delete from FALHA_INJETADA");
-        db.exec("insert into FALHA_INJETADA values ('" + tabela + "', '" + evento + "', " + std::to_string(posicao) + ")");
+        db.exec("insert into FALHA_INJETADA (TABELA, EVENTO, POSICAO) values ('" + tabela + "', '" + evento + "', " +
+                std::to_string(posicao) + ")");
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(Atomicidade, AFailureAnywhereLeavesNothingAndTheRepeatedSaveWritesEveryth
     auto outra = db.newConnection();
     std::vector<std::string> antesDoCommit;
     dm.sqlCon.setStatementObserver([&](const std::string& texto, const std::vector<Value>&) {
-        if (antesDoCommit.empty() && texto.rfind("insert into \"ITENSNS\"", 0) == 0) antesDoCommit = escrito(outra.get());
+        if (antesDoCommit.empty() && texto.find("insert into \"ITENSNS\"") != std::string::npos) antesDoCommit = escrito(outra.get());
     });
     dm.GravarNotasPendentes();
     dm.sqlCon.setStatementObserver({});

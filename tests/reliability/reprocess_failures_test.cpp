@@ -1,5 +1,5 @@
 // Database failures injected into the reprocessing of the second of three ticked copies, started
-// with "Reprocessar" in its window: the lookups, the value update, the apply of the item copies
+// with "Reprocessar" in its window: the connection, the value update, the apply of the item copies
 // (deletions and insertions) and the commit. Each ends with one error box holding the database's
 // text; the first copy keeps its new item copies and value, the failing one and the one after
 // it stay as they were, and the window stays on its list.
@@ -82,7 +82,7 @@ Caso PorGatilho(const char* onde, const std::string& falha, const std::string& t
 
 TEST_F(FalhasDoReprocessamento, TheCopiesBeforeTheFailingOneKeepTheirChangesAndItStaysWhole) {
     const std::vector<Caso> casos = {
-        {"the order lookup of the second copy (its attachment ended after it read its item copies)",
+        {"the item copies of the second copy (its attachment ended after its value update)",
          [](FalhasDoReprocessamento& f) {
              sql::Query q(f.dm.sqlCon);
              q.setSql("select current_connection from rdb$database");
@@ -90,7 +90,7 @@ TEST_F(FalhasDoReprocessamento, TheCopiesBeforeTheFailingOneKeepTheirChangesAndI
              const std::string id = q.field(0).asString();
              auto vistos = std::make_shared<int>(0);
              f.dm.sqlCon.setStatementObserver([&f, id, vistos](const std::string& texto, const std::vector<Value>&) {
-                 if (texto.rfind("select * from ITENSNS\nwhere FILIAL_SA = ", 0) == 0 && ++*vistos == 2)
+                 if (texto.rfind("update NOTASAI\nset VALOR_NS = ", 0) == 0 && ++*vistos == 2)
                      f.exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + id);
              });
          },

@@ -15,9 +15,12 @@ constexpr double GrowthTarget = 5.5;
 constexpr int MemorySize = 50000;
 constexpr double MemoryTargetMb = 1024;
 constexpr double WindowTarget = 1.10;
-constexpr double TripsPerInvoiceTarget = 0.2; // the load, through the proxy, at every size
+// Round trips through the proxy at N = 1,000 and 10,000: per invoice for the load and the save,
+// per ticked copy for the reprocessing (each copy is written in a transaction step of its own).
+constexpr double TripsPerInvoiceTarget = 0.2;
+constexpr double TripsPerCopyTarget = 3;
 constexpr int DistantSize = 1000;
-constexpr double DistantRttMs = 20, DistantLoadTarget = 8; // seconds
+constexpr double DistantRttMs = 20, DistantLoadTarget = 8, DistantLoadSaveTarget = 15; // seconds
 
 std::string FirstLineWith(const char* file, const std::string& prefix) {
     std::ifstream in(file);
@@ -117,18 +120,27 @@ bool PrintTargets(const Results& r) {
                         GrowthFrom, location, growth, Ratio(b->time.cpu, a->time.cpu), GrowthTarget, Verdict(met));
         }
     for (const auto& f : r.phases)
-        if (f.phase == "load" && f.rttMs >= 0 && (f.n == 1000 || f.n == 10000)) {
-            const double perInvoice = Ratio(double(f.roundTrips), f.items);
-            const bool met = perInvoice <= TripsPerInvoiceTarget;
+        if (f.rttMs >= 0 && (f.n == 1000 || f.n == 10000)) {
+            const bool copias = f.phase == "reprocess";
+            const double per = Ratio(double(f.roundTrips), f.items);
+            const double target = copias ? TripsPerCopyTarget : TripsPerInvoiceTarget;
+            const bool met = per <= target;
             all = all && met;
-            std::printf("  load      round trips per invoice at N = %d, rtt %g ms: %.3f, at most %.1f: %s\n", f.n,
-                        f.rttMs, perInvoice, TripsPerInvoiceTarget, Verdict(met));
+            std::printf("  %-9s round trips per %s at N = %d, rtt %g ms: %.3f, at most %.1f: %s\n", f.phase.c_str(),
+                        copias ? "ticked copy" : "invoice", f.n, f.rttMs, per, target, Verdict(met));
         }
     if (const PhaseFigures* f = Find(r, "server", "load", DistantSize, DistantRttMs)) {
         const bool met = f->time.wall <= DistantLoadTarget;
         all = all && met;
         std::printf("  load      time at N = %d, rtt %g ms: %.2f s, at most %g s: %s\n", DistantSize, DistantRttMs,
                     f->time.wall, DistantLoadTarget, Verdict(met));
+        if (const PhaseFigures* s = Find(r, "server", "save", DistantSize, DistantRttMs)) {
+            const double both = f->time.wall + s->time.wall;
+            const bool metBoth = both <= DistantLoadSaveTarget;
+            all = all && metBoth;
+            std::printf("  load+save time at N = %d, rtt %g ms: %.2f s, at most %g s: %s\n", DistantSize, DistantRttMs,
+                        both, DistantLoadSaveTarget, Verdict(metBoth));
+        }
     }
     for (const auto& f : r.phases)
         if (f.n == MemorySize && f.rttMs < 0) {

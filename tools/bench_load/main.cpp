@@ -10,9 +10,9 @@
 //
 // --rtt runs the server location once more for every round trip given (in milliseconds, 0
 // included) through the delay proxy of tools/delay_proxy, which holds every chunk for half of it
-// in each direction and counts the round trips; those runs measure the load only (the save and
-// the reprocessing still send their statements one by one, hours at a distant server) and leave
-// the floor out. Round trips are printed for them; the direct runs have none to count.
+// in each direction and counts the round trips; those runs measure the same phases as the others
+// and leave the floor out. Round trips are printed for them (per invoice, per ticked copy for the
+// reprocessing); the direct runs have none to count.
 //
 // Defaults: N = 1000 10000 50000; the server location when FAT_FB_SERVER_DIR names the folder of a
 // running server's databases (scripts/bench.sh starts one); the window run at N = 10000 with 2
@@ -202,7 +202,7 @@ int main(int argc, char* argv[]) {
                 const std::string what = run.location + (run.rtt.empty() ? "" : " through " + run.rtt + " ms");
                 std::fprintf(stderr, "%s, N = %d:\n", what.c_str(), n);
                 std::vector<std::string> args = {argv[0], "--child-phases", run.location, std::to_string(n),
-                                                 run.rtt.empty() ? phases : std::string("load")};
+                                                 phases};
                 if (!run.rtt.empty()) args.push_back(run.rtt);
                 std::string output;
                 if (!RunChild(args, output)) {

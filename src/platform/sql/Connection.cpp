@@ -89,6 +89,12 @@ bool Connection::connected() const { return db_ != 0; }
 void Connection::dropStatements() {
     cacheAge_.clear();
     statementCache_.clear(); // frees the handles while the attachment is alive
+    forgetTables();
+}
+
+void Connection::forgetTables() {
+    columnsCache_.clear();
+    keyCache_.clear();
 }
 
 void Connection::close() {
@@ -137,6 +143,7 @@ void Connection::autoCommit() {
 
 void Connection::startTransaction(int id, TransactionKind kind) {
     if (explicitTx_) throw DatabaseError("a transaction is already active");
+    forgetTables();
     static const std::string snapshot{static_cast<char>(isc_tpb_version3), static_cast<char>(isc_tpb_read),
                                       static_cast<char>(isc_tpb_concurrency), static_cast<char>(isc_tpb_nowait)};
     const std::string& tpb = kind == TransactionKind::ReadOnlySnapshot ? snapshot : tpb_;
@@ -156,6 +163,13 @@ void Connection::commit() {
     explicitTx_ = 0;
 }
 
+void Connection::commitRetaining() {
+    if (!explicitTx_) throw DatabaseError("no transaction is active");
+    ISC_STATUS_ARRAY status;
+    isc_commit_retaining(status, &explicitTx_);
+    CheckStatus(status); // a failed commit leaves the transaction for a rollback
+}
+
 void Connection::rollback() {
     if (!explicitTx_) throw DatabaseError("no transaction is active");
     ISC_STATUS_ARRAY status;
@@ -167,6 +181,8 @@ void Connection::rollback() {
 bool Connection::inTransaction() const { return explicitTx_ != 0; }
 
 std::vector<std::string> Connection::primaryKey(const std::string& table) {
+    const auto cached = keyCache_.find(UpperCase(table));
+    if (cached != keyCache_.end()) return cached->second;
     Query q(*this);
     q.setSql("select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS c\n"
              "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME\n"
@@ -175,10 +191,13 @@ std::vector<std::string> Connection::primaryKey(const std::string& table) {
     q.paramByName("T").setAsString(UpperCase(table));
     std::vector<std::string> key;
     for (q.open(); !q.eof(); q.next()) key.push_back(Unpadded(q.field(0).asString()));
+    keyCache_[UpperCase(table)] = key;
     return key;
 }
 
 std::vector<ColumnInfo> Connection::tableColumns(const std::string& table) {
+    const auto cached = columnsCache_.find(UpperCase(table));
+    if (cached != columnsCache_.end()) return cached->second;
     Query q(*this);
     q.setSql("select rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$CHARACTER_LENGTH,\n"
              "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE, coalesce(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0)\n"
@@ -212,6 +231,7 @@ std::vector<ColumnInfo> Connection::tableColumns(const std::string& table) {
         c.nullable = q.field(6).asInteger() == 0;
         columns.push_back(c);
     }
+    columnsCache_[UpperCase(table)] = columns;
     return columns;
 }
 
@@ -232,6 +252,7 @@ void Connection::executeImmediate(const std::string& sqlText) {
     ISC_STATUS_ARRAY status;
     isc_dsql_execute_immediate(status, dbHandle(), currentTransaction(), StatementTextLength(sqlText),
                                sqlText.c_str(), 3, nullptr);
+    forgetTables(); // it may have changed a table
     CheckStatus(status);
     noteExecuted(sqlText, {});
     autoCommit();

@@ -47,11 +47,17 @@ public:
     // statement sees the database as it was when the transaction started). Only one at a time.
     void startTransaction(int id = 0, TransactionKind kind = TransactionKind::ReadWrite);
     void commit();
+    // Makes the transaction's work so far permanent and keeps the transaction open for more:
+    // a later rollback undoes only what came after. One call to the server, where a commit
+    // and a new start are two.
+    void commitRetaining();
     void rollback();
     bool inTransaction() const;
     bool exactDecimals() const { return exactDecimals_; }
     int transactionId() const { return transactionId_; }
 
+    // What a table is made of is read once per explicit transaction (and again after a statement
+    // run at once, which may change it): the writes of a save ask for it table by table.
     // Columns of a table's primary key, in key order; empty when it has none.
     std::vector<std::string> primaryKey(const std::string& table);
     // Columns of a table, in their table order.
@@ -109,8 +115,12 @@ private:
     std::uint64_t statementsPrepared_ = 0;
     std::uint64_t generation_ = 1;
 
+    std::map<std::string, std::vector<ColumnInfo>> columnsCache_;
+    std::map<std::string, std::vector<std::string>> keyCache_;
+
     void startAutoTransaction();
     void dropStatements();
+    void forgetTables();
 };
 
 } // namespace fat::sql

@@ -20,6 +20,9 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit() { connection_.commit(); done_ = true; }
+    // Keeps what was done so far and the transaction open: going out of scope now rolls back
+    // only the work after this call.
+    void commitRetaining() { connection_.commitRetaining(); }
     void rollback() { done_ = true; connection_.rollback(); }
 
 private:

@@ -86,3 +86,48 @@ TEST_F(Transactions, AnOpenCursorSurvivesAutoCommittedWrites) {
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 5);
 }
+
+TEST_F(Transactions, ARetainingCommitKeepsTheWorkSoFarAndARollbackUndoesOnlyWhatCameAfter) {
+    auto other = db.newConnection();
+    {
+        sql::Transaction tx(db.connection());
+        insert(1);
+        tx.commitRetaining();
+        EXPECT_TRUE(db.connection().inTransaction()) << "the transaction goes on";
+        EXPECT_EQ(count(*other), "1") << "visible to others at once";
+        insert(2);
+        tx.commitRetaining();
+        insert(3);
+        EXPECT_EQ(count(*other), "2");
+        // Leaving the scope uncommitted rolls back the third row only.
+    }
+    EXPECT_FALSE(db.connection().inTransaction());
+    EXPECT_EQ(count(db.connection()), "2");
+    EXPECT_EQ(count(*other), "2");
+}
+
+TEST_F(Transactions, AFailedRetainingCommitLeavesTheTransactionForARollback) {
+    db.exec("create exception E_REFUSED 'refused at commit'");
+    db.exec("create trigger REFUSE on transaction commit as begin"
+            " if (rdb$get_context('USER_TRANSACTION', 'REFUSE') is not null) then exception E_REFUSED; end");
+    db.connection().close();
+    db.connection().open();
+    auto other = db.newConnection();
+    sql::Transaction tx(db.connection());
+    insert(1);
+    tx.commitRetaining();
+    insert(2);
+    sql::Query mark(db.connection());
+    mark.setSql("select rdb$set_context('USER_TRANSACTION', 'REFUSE', '1') from rdb$database");
+    mark.open();
+    mark.close();
+    EXPECT_THROW(tx.commitRetaining(), sql::DatabaseError);
+    EXPECT_TRUE(db.connection().inTransaction());
+    tx.rollback();
+    EXPECT_EQ(count(db.connection()), "1");
+    EXPECT_EQ(count(*other), "1");
+}
+
+TEST_F(Transactions, ARetainingCommitNeedsATransaction) {
+    EXPECT_THROW(db.connection().commitRetaining(), sql::DatabaseError);
+}
