@@ -210,6 +210,7 @@ TEST(TerminationSignals, DuringASaveTheSaveIsWholeOrAbsentAndTheProgramEnds) {
         std::string word;
         in >> word;
         if (word == "loaded") in >> loaded;
+        ASSERT_NE(word, "saved") << "the save ended before its first insert (it failed, or had nothing to write)";
         if (word == "applying") {
             in >> whole.copies >> whole.links >> whole.receivables >> whole.itemCopies >> whole.stamped;
             break;
