@@ -34,8 +34,9 @@ inline SaveStatement KindOf(const std::string& sqlText) {
         const std::string table = sqlText.substr(name, sqlText.find('"', name) - name);
         return {table, detail::Occurrences(sqlText, insert + table + "\"")};
     }
-    // A block's statements name their table and columns quoted.
-    if (const std::int64_t n = detail::Occurrences(sqlText, "update \"NOTASAI\" set \"DTGERACONT_NS\""))
+    // A stamp in a block names the table and its column quoted or not.
+    if (const std::int64_t n = detail::Occurrences(sqlText, "update \"NOTASAI\" set \"DTGERACONT_NS\"") +
+                               detail::Occurrences(sqlText, "update NOTASAI set DTGERACONT_NS"))
         return {"stamp", n};
     return {};
 }

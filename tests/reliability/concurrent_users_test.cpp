@@ -58,7 +58,7 @@ private:
         monitor_->startTransaction();
         sql::Query q(*monitor_);
         q.setSql("select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = :A and MON$STATE = 1"
-                 " and MON$SQL_TEXT containing 'update NOTASAI'");
+                 " and (MON$SQL_TEXT containing 'update NOTASAI' or MON$SQL_TEXT containing 'update \"NOTASAI\" set')");
         q.paramByName("A").setAsInteger(gravacao_);
         q.open();
         const bool ativo = q.field(0).asInteger() > 0;

@@ -2,10 +2,10 @@
 // terminal, SIGHUP when the terminal goes) as it does when its main window is closed: exit code
 // 0 within a few seconds, the database closed and free for the next process, and a save that was
 // running either whole in the database or not at all.
-#include "SaveStatements.h"
 #include "ChildProcess.h"
 #include "DemoDatabaseFile.h"
 #include "SaveRows.h"
+#include "SaveStatements.h"
 
 #include "billing/TfrmProcessaNF.h"
 #include "datamodule/TDM.h"
@@ -168,9 +168,9 @@ TEST(DISABLED_TerminationChild, SavesUntilAsked) {
         std::int64_t stamps = 0;
         bool told = false;
         app.DM->sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>&) {
-            const SaveStatement s = KindOf(sqlText);
-            if (s.kind == "stamp") stamps += s.rows;
-            if (told || s.kind.empty() || s.kind == "stamp") return;
+            const SaveStatement statement = KindOf(sqlText);
+            if (statement.kind == "stamp") stamps += statement.rows;
+            if (told || statement.kind.empty() || statement.kind == "stamp") return;
             told = true;
             // Every buffer is filled now: what a whole save writes.
             TDM& dm = *app.DM;
@@ -210,6 +210,7 @@ TEST(TerminationSignals, DuringASaveTheSaveIsWholeOrAbsentAndTheProgramEnds) {
         std::string word;
         in >> word;
         if (word == "loaded") in >> loaded;
+        ASSERT_NE(word, "saved") << "the save ended before its first insert (it failed, or had nothing to write)";
         if (word == "applying") {
             in >> whole.copies >> whole.links >> whole.receivables >> whole.itemCopies >> whole.stamped;
             break;
