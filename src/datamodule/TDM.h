@@ -16,6 +16,7 @@ namespace fat {
 class TPedVenda;
 class TTabPreco;
 namespace generation {
+class CarimbosGeracao;
 class LeituraGravacao;
 } // namespace generation
 namespace billing {
@@ -114,7 +115,8 @@ public:
     void GravarNotasPendentes();
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
-    void AtualizarDataGeracao(int filial, const std::string& numero, const std::string& serie, TDateTime data);
+    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
+                              const std::string& serie, TDateTime data);
     void CopiarNota();
     void CopiarItensNota(const generation::LeituraGravacao& leitura);
     void CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
@@ -211,7 +213,6 @@ public:
     sql::Query sqlDup{sqlCon};
     data::SqlProvider dspDup{sqlDup};
     data::ClientDataSet cdsDup{"cdsDup"};
-    sql::Query sqlAtuDtGera{sqlCon};
     sql::Query sqlDup1{sqlCon};
     sql::Query sqlCondPagto{sqlCon};
     data::SqlProvider dspCondPagto{sqlCondPagto};

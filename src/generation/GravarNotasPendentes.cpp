@@ -3,6 +3,7 @@
 // after the buffers are applied, rolled back on any error.
 #include "datamodule/TDM.h"
 
+#include "generation/CarimbosGeracao.h"
 #include "generation/LeituraGravacao.h"
 #include "generation/RecusasGravacao.h"
 #include "generation/VerificarPrecisao.h"
@@ -60,6 +61,7 @@ void TDM::GravarNotasPendentes() {
     try {
         sql::Transaction transacao(sqlCon, IdentificadorTransacao());
         const std::unique_ptr<generation::LeituraGravacao> leitura = generation::LerGravacao(*this);
+        generation::CarimbosGeracao carimbos;
         if (cdsGera.active()) {
             data::ControlsSuspended semTela({&cdsGera, &cdsPed, &cdsItens});
             const auto gera = [this](const char* nome) -> const data::Field& { return cdsGera.fieldByName(nome); };
@@ -71,7 +73,7 @@ void TDM::GravarNotasPendentes() {
 
                 // Written off: only the stamp with the null date.
                 if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == DataNula()) {
-                    AtualizarDataGeracao(filial, docto, serie, DataNula());
+                    AtualizarDataGeracao(carimbos, filial, docto, serie, DataNula());
                     continue;
                 }
 
@@ -96,7 +98,7 @@ void TDM::GravarNotasPendentes() {
                 const bool aVista = GeraNotaAVista();
                 const bool lorevQuebe = NOME_EMPRESA == "LOREV" || NOME_EMPRESA == "QUEBE";
                 if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((lorevQuebe || aVista) && n > 0)) {
-                    AtualizarDataGeracao(filial, docto, serie, Today());
+                    AtualizarDataGeracao(carimbos, filial, docto, serie, Today());
                     if (GERARCOPIADUP == "S" && NOME_EMPRESA == "DORANE_FELTRIC") {
                         CopiarNota();
                         CopiarItensNota(*leitura);
@@ -142,9 +144,11 @@ void TDM::GravarNotasPendentes() {
                 }
                 CopiarItensNota(*leitura);
                 CopiarPedidosNota();
-                AtualizarDataGeracao(filial, docto, serie, Today());
+                AtualizarDataGeracao(carimbos, filial, docto, serie, Today());
             }
         }
+
+        carimbos.Gravar(sqlCon);
 
         // The buffers, table by table; a value too large for its column ends the save here.
         const std::pair<data::ClientDataSet*, const char*> buffers[] = {
