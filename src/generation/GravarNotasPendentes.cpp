@@ -10,6 +10,7 @@
 #include "platform/data/DataSetGuards.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Win1252.h"
+#include "platform/sql/DatabaseError.h"
 #include "platform/sql/Transaction.h"
 
 #include <chrono>
@@ -58,6 +59,7 @@ void TDM::GravarNotasPendentes() {
     // Refusals are told once the transaction has ended (the try block's locals, the transaction
     // among them, are gone before the handler runs), committed or rolled back alike.
     generation::RecusasGravacao recusas;
+    bool confirmando = false;
     try {
         sql::Transaction transacao(sqlCon, IdentificadorTransacao());
         const std::unique_ptr<generation::LeituraGravacao> leitura = generation::LerGravacao(*this);
@@ -157,7 +159,19 @@ void TDM::GravarNotasPendentes() {
             generation::VerificarPrecisao(sqlCon, *buffer, tabela);
             buffer->applyUpdates(0);
         }
+        confirmando = true;
         transacao.commit();
+    } catch (const sql::DatabaseError& e) {
+        recusas.Mostrar();
+        if (!e.connectionLost()) throw;
+        // Before the commit the server undoes what the save did; during it, nobody can tell.
+        throw sql::DatabaseError(
+            Win1252(confirmando ? "A conexão com o banco de dados foi perdida ao confirmar a gravação: abra as notas "
+                                  "pendentes novamente para ver se foram gravadas."
+                                : "A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado: "
+                                  "abra as notas pendentes novamente.") +
+                "\n" + e.what(),
+            e.sqlCode(), e.gdsCode());
     } catch (...) {
         recusas.Mostrar();
         throw;

@@ -58,8 +58,12 @@ TEST_F(DroppedConnection, TheSaveEndsWithTheConnectionsErrorLeavesNothingAndTheN
         std::printf("[ reliability ] connection cut at %s: \"%s\"\n", at, error.c_str());
         // The client library's own text (the user sees it in the standard error box): the
         // request that met the broken connection was being sent or its answer read.
-        EXPECT_TRUE(error.rfind("Error writing data to the connection.", 0) == 0 ||
-                    error.rfind("Error reading data from the connection.", 0) == 0)
+        // Said in Portuguese, with the client library's own text after it and no row blamed.
+        const std::string said = Win1252("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
+                                         "gravado: abra as notas pendentes novamente.\n");
+        EXPECT_EQ(error.rfind(said, 0), 0u) << error;
+        const std::string library = error.substr(std::min(error.size(), said.size()));
+        EXPECT_TRUE(library == "Error writing data to the connection." || library == "Error reading data from the connection.")
             << error;
 
         // Seen through a connection of its own, not through the proxy: nothing of the save.

@@ -9,6 +9,8 @@
 // the middle of the walk.
 #include "BillingScenario.h"
 
+#include "platform/core/Win1252.h"
+
 #include <functional>
 
 namespace fat::test {
@@ -75,7 +77,8 @@ Caso ConexaoPerdida(const char* onde, const std::string& inicio, int n) {
                 });
             },
             [](FalhasDaGravacao& f) { f.dm.sqlCon.setStatementObserver({}); },
-            "connection shutdown"};
+            Win1252("A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado: abra as notas "
+                    "pendentes novamente.\nconnection shutdown")};
 }
 
 TEST_F(FalhasDaGravacao, EachFailureShowsOneErrorWritesNothingAndTheRepeatedSaveWritesEverythingOnce) {

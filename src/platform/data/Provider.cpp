@@ -59,7 +59,8 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
                 BlockOutcome done;
                 try {
                     done = applyBlock(delta, std::span<const RowChange>(block).subspan(k));
-                } catch (const Error&) {
+                } catch (const Error& e) {
+                    if (!retryAlone(e)) throw; // no row is at fault
                     // Nothing of the run remains: one change at a time finds the failing one.
                     for (; k < block.size(); ++k) one(first + k, block[k]);
                     break;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Errors.h"
 #include "platform/data/Delta.h"
 #include "platform/data/FieldDef.h"
 #include "platform/data/UpdateError.h"
@@ -65,12 +66,13 @@ protected:
         bool full = false;
     };
     // Applies the changes as one statement; raises when the statement failed, nothing of it
-    // remaining: the changes then go one at a time.
+    // remaining: the changes then go one at a time, unless retryAlone says that is pointless.
     virtual BlockOutcome applyBlock(const Delta& delta, std::span<const RowChange> changes) {
         (void)delta;
         (void)changes;
         return {};
     }
+    virtual bool retryAlone(const Error& failure) { (void)failure; return true; }
     virtual void finishApply() {}
     virtual void abortApply() noexcept {}
     // The fields of a failed row as its update-error handler sees them: indexes into

@@ -5,6 +5,7 @@
 #include "platform/data/BlockWriter.h"
 #include "platform/data/SqlStatements.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/DatabaseError.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/Transaction.h"
 
@@ -270,6 +271,12 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
     if (outcome.ran == statements.size()) return {usable, nullptr, full};
     const std::size_t stopped = changeOf[outcome.ran];
     return {stopped, std::make_exception_ptr(RowCountError(changes[stopped].kind, plan_->table, outcome.rowsOfNext))};
+}
+
+// A block lost with its connection is not the fault of any of its rows.
+bool SqlProvider::retryAlone(const Error& failure) {
+    const auto* database = dynamic_cast<const sql::DatabaseError*>(&failure);
+    return !(database && database->connectionLost());
 }
 
 void SqlProvider::finishApply() {

@@ -46,6 +46,7 @@ protected:
     void applyChange(const Delta& delta, const RowChange& change) override;
     std::size_t blockSize(const Delta& delta) override;
     BlockOutcome applyBlock(const Delta& delta, std::span<const RowChange> changes) override;
+    bool retryAlone(const Error& failure) override;
     void finishApply() override;
     void abortApply() noexcept override;
     std::vector<std::size_t> errorFieldOrder(const Delta& delta) override;

@@ -13,6 +13,21 @@ public:
     long sqlCode() const { return sqlCode_; }
     // The engine's first status code (isc_... number), 0 when the error did not come from it.
     long gdsCode() const { return gdsCode_; }
+    // The attachment is gone (network broken, server or attachment shut down): nothing more can
+    // be done with it, and what its open transaction did is lost.
+    bool connectionLost() const {
+        switch (gdsCode_) {
+        case 335544721L: // isc_network_error
+        case 335544726L: // isc_net_read_err
+        case 335544727L: // isc_net_write_err
+        case 335544741L: // isc_lost_db_connection
+        case 335544528L: // isc_shutdown
+        case 335544856L: // isc_att_shutdown
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     long sqlCode_;
