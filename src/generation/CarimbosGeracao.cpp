@@ -3,6 +3,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Win1252.h"
 #include "platform/data/BlockWriter.h"
+#include "platform/sql/DatabaseError.h"
+#include "platform/sql/Query.h"
 
 #include <algorithm>
 #include <span>
@@ -29,14 +31,33 @@ void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
             const Carimbo& c = carimbos_[i];
             bloco.push_back({data::ChangeKind::Update, colunas, onde, {&c.data, &c.filial, &c.numero, &c.serie}});
         }
-        const data::BlockWriter::Outcome feito = escrita.Run(bloco);
-        if (feito.ran == bloco.size()) continue;
-        // A stamp that touched no row (or, against the named key, several) ends the save.
-        const Carimbo& c = carimbos_[inicio + feito.ran];
-        throw Error(Win1252("A nota fiscal ") + c.numero.asString() + Win1252(" série ") + c.serie.asString() +
-                    Win1252(" da filial ") + c.filial.asString() +
-                    Win1252(" já foi processada em outra estação depois de carregada. Nada foi gravado: abra as "
-                            "notas pendentes novamente."));
+        try {
+            escrita.Run(bloco);
+        } catch (const sql::DatabaseError& e) {
+            if (e.connectionLost()) throw;
+            // Nothing of the block remains: one stamp at a time finds the one that failed.
+            GravarUmPorUm(conexao, inicio, fim);
+        }
+    }
+}
+
+void CarimbosGeracao::GravarUmPorUm(sql::Connection& conexao, std::size_t inicio, std::size_t fim) const {
+    sql::Query carimbo(conexao);
+    carimbo.setLines({"update NOTASAI", "set DTGERACONT_NS=:DATA", "where FILIAL_NS=:FIL", "and DOCTO_NS=:DOC",
+                      "and SERIE_NS=:SER", "and DTGERACONT_NS is null"});
+    for (std::size_t i = inicio; i < fim; ++i) {
+        const Carimbo& c = carimbos_[i];
+        carimbo.paramByName("DATA").setValue(c.data);
+        carimbo.paramByName("FIL").setValue(c.filial);
+        carimbo.paramByName("DOC").setValue(c.numero);
+        carimbo.paramByName("SER").setValue(c.serie);
+        // Only a row still pending is stamped: one that another workstation stamped or wrote off
+        // after this load must not be generated again nor lose that user's stamp.
+        if (carimbo.execSql() != 1)
+            throw Error(Win1252("A nota fiscal ") + c.numero.asString() + Win1252(" série ") + c.serie.asString() +
+                        Win1252(" da filial ") + c.filial.asString() +
+                        Win1252(" já foi processada em outra estação depois de carregada. Nada foi gravado: abra "
+                                "as notas pendentes novamente."));
     }
 }
 

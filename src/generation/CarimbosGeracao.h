@@ -24,6 +24,8 @@ private:
         Value data, filial, numero, serie;
     };
     std::vector<Carimbo> carimbos_;
+
+    void GravarUmPorUm(sql::Connection& conexao, std::size_t inicio, std::size_t fim) const;
 };
 
 } // namespace fat::generation

@@ -82,7 +82,7 @@ void TDM::AtualizarValorNota() {
     sqlAtuVrNotaSai.paramByName("DOCTO").setAsString(cdsNFVrDif.fieldByName("DOCTO_NS").asString());
     sqlAtuVrNotaSai.paramByName("SERIE").setAsString(cdsNFVrDif.fieldByName("SERIE_NS").asString());
     sqlAtuVrNotaSai.paramByName("VALOR").setAsFloat(NovoValor.toDouble());
-    sqlAtuVrNotaSai.execSql();
+    sqlAtuVrNotaSai.run();
 }
 
 } // namespace fat

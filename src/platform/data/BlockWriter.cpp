@@ -27,14 +27,13 @@ std::size_t BlockWriter::Capacity(std::size_t valuesPerStatement) {
     return std::clamp<std::size_t>(MaxValues / valuesPerStatement, 1, MaxStatements);
 }
 
-// execute block (A1 type of column "T"."C" = :A1, ...) returns (APPLIED integer, FOUND bigint) as begin
-//   APPLIED = 0;
-//   insert into "T" ("C", ...) values (:A1, ...); APPLIED = 1;
-//   update "T" set "C" = :A7 where "K" = :A8;
-//   if (row_count <> 1) then begin FOUND = row_count; suspend; exit; end APPLIED = 2;
-//   suspend;
+// execute block (A1 type of column "T"."C" = :A1, ...) as declare variable FALHA integer; begin
+//   insert into "T" ("C", ...) values (:A1, ...);
+//   update "T" set "C" = :A7 where "K" = :A8; if (row_count <> 1) then FALHA = 1 / 0;
 // end
-// ("::" keeps a variable of the body from being taken for a parameter of the statement.)
+// ("::" keeps a variable of the body from being taken for a parameter of the statement.) An
+// update or a delete that did not touch exactly one row fails the block with a division by zero:
+// no exception of our own may be declared in the ERP's database, and any failure undoes the block.
 std::string BlockWriter::Text(std::span<const BlockStatement> statements) const {
     const std::string table = QuotedName(table_);
     std::string inputs, body;
@@ -68,20 +67,20 @@ std::string BlockWriter::Text(std::span<const BlockStatement> statements) const 
             body += "update " + table + " set ";
             for (std::size_t i = 0; i < st.columns.size(); ++i)
                 body += (i ? ", " : "") + QuotedName(st.columns[i]) + " = " + input(st.columns[i]);
-            body += where(st.where) + "; if (row_count <> 1) then begin FOUND = row_count; suspend; exit; end";
+            body += where(st.where) + "; if (row_count <> 1) then FALHA = 1 / 0;";
             break;
         }
         case ChangeKind::Delete:
-            body += "delete from " + table + where(st.where) + "; if (row_count <> 1) then begin FOUND = row_count; suspend; exit; end";
+            body += "delete from " + table + where(st.where) + "; if (row_count <> 1) then FALHA = 1 / 0;";
             break;
         }
-        body += " APPLIED = " + std::to_string(s + 1) + ";\n";
+        body += "\n";
     }
-    return "execute block (" + inputs + ") returns (APPLIED integer, FOUND bigint) as begin APPLIED = 0;\n" + body + "suspend;\nend";
+    return "execute block (" + inputs + ") as declare variable FALHA integer; begin\n" + body + "end";
 }
 
-BlockWriter::Outcome BlockWriter::Run(std::span<const BlockStatement> statements) {
-    if (statements.empty()) return {};
+void BlockWriter::Run(std::span<const BlockStatement> statements) {
+    if (statements.empty()) return;
     const std::string text = Text(statements);
     std::unique_ptr<sql::Query>& slot = prepared_[text];
     if (!slot) {
@@ -97,15 +96,7 @@ BlockWriter::Outcome BlockWriter::Run(std::span<const BlockStatement> statements
             inputs[k++].setValue(*v);
         }
     if (k != inputs.size()) throw Error("block of table '" + table_ + "': fewer values than columns");
-    block.open();
-    Outcome outcome;
-    if (!block.eof()) {
-        outcome.ran = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(block.field(0).asInteger(), 0, static_cast<std::int64_t>(statements.size())));
-        outcome.rowsOfNext = block.field(1).isNull() ? 0 : block.field(1).asInteger();
-    }
-    block.close();
-    return outcome;
+    block.run();
 }
 
 } // namespace fat::data

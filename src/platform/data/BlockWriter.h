@@ -3,7 +3,6 @@
 #include "platform/data/SqlStatements.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -53,17 +52,10 @@ public:
     // updates or deletes.
     static std::size_t Capacity(std::size_t valuesPerStatement);
 
-    // What a block did: how many leading statements ran to the end and, when fewer than all, how
-    // many rows the next one touched (none or several, where an update or a delete must touch
-    // exactly one); that one's change stays, as the statement on its own would leave it.
-    struct Outcome {
-        std::size_t ran = 0;
-        std::int64_t rowsOfNext = 0;
-    };
-    // Runs the statements, in order, as one block, stopping after a statement that did not touch
-    // exactly one row. Raises the database's error when the block failed; nothing of it then
-    // remains.
-    Outcome Run(std::span<const BlockStatement> statements);
+    // Runs the statements, in order, as one block, in one call. An update or a delete must touch
+    // exactly one row. Raises when the block failed (the database's error, or a division by zero
+    // for a row count other than one): nothing of it then remains.
+    void Run(std::span<const BlockStatement> statements);
 
 private:
     sql::Connection& connection_;

@@ -31,23 +31,15 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
     if (count == 0) return result;
     beginApply(delta);
     try {
-        const auto failed = [&](const RowChange& change, const std::exception_ptr& failure) {
-            std::string message;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const Error& e) {
-                message = e.what();
-            }
-            if (onUpdateError_) onUpdateError_(describeFailure(delta, change, message, failure));
-            ++result.errorCount;
-            if (maxErrors >= 0 && result.errorCount > maxErrors) std::rethrow_exception(failure);
-        };
         const auto one = [&](std::size_t i, const RowChange& change) {
             try {
                 applyChange(delta, change);
                 result.applied[i] = true;
-            } catch (const Error&) {
-                failed(change, std::current_exception());
+            } catch (const Error& e) {
+                const std::exception_ptr failure = std::current_exception();
+                if (onUpdateError_) onUpdateError_(describeFailure(delta, change, e.what(), failure));
+                ++result.errorCount;
+                if (maxErrors >= 0 && result.errorCount > maxErrors) std::rethrow_exception(failure);
             }
         };
         const std::size_t perBlock = blockSize(delta);
@@ -69,8 +61,7 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
                 k += done.applied;
                 if (done.full) continue;
                 if (k < block.size()) {
-                    if (done.failure) failed(block[k], done.failure);
-                    else one(first + k, block[k]);
+                    one(first + k, block[k]);
                     ++k;
                 }
             }

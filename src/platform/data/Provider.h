@@ -4,7 +4,6 @@
 #include "platform/data/FieldDef.h"
 #include "platform/data/UpdateError.h"
 
-#include <exception>
 #include <functional>
 #include <span>
 #include <vector>
@@ -56,13 +55,11 @@ protected:
     virtual void applyChange(const Delta& delta, const RowChange& change) = 0;
     // Changes applyBlock() takes at once (asked after beginApply); 1: every change on its own.
     virtual std::size_t blockSize(const Delta& delta) { (void)delta; return 1; }
-    // What applyBlock did: how many leading changes it applied, and, when fewer than all, either
-    // the failure of the next one (made as far as the statement went, as applyChange would leave
-    // it) or none (that one is then applied alone, which says why it could not go with the rest).
-    // (full: the statement held no more; the rest goes in the next one.)
+    // What applyBlock did: how many leading changes it applied; when fewer than all, the next one
+    // goes in a block of its own (full: the statement held no more) or alone (it could not go
+    // with the rest; applied alone it says why).
     struct BlockOutcome {
         std::size_t applied = 0;
-        std::exception_ptr failure;
         bool full = false;
     };
     // Applies the changes as one statement; raises when the statement failed, nothing of it

@@ -244,7 +244,6 @@ std::size_t SqlProvider::blockSize(const Delta& delta) {
 Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<const RowChange> changes) {
     (void)delta;
     std::vector<BlockStatement> statements;
-    std::vector<std::size_t> changeOf; // per statement: its change
     std::size_t usable = changes.size();
     std::size_t references = 0;
     bool full = false;
@@ -264,13 +263,10 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
         }
         references += BlockWriter::References(*st);
         statements.push_back(std::move(*st));
-        changeOf.push_back(i);
     }
     if (!plan_->blocks) plan_->blocks = std::make_unique<BlockWriter>(query_->connection(), plan_->table);
-    const BlockWriter::Outcome outcome = plan_->blocks->Run(statements);
-    if (outcome.ran == statements.size()) return {usable, nullptr, full};
-    const std::size_t stopped = changeOf[outcome.ran];
-    return {stopped, std::make_exception_ptr(RowCountError(changes[stopped].kind, plan_->table, outcome.rowsOfNext))};
+    plan_->blocks->Run(statements);
+    return {usable, full};
 }
 
 // A block lost with its connection is not the fault of any of its rows.

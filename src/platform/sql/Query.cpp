@@ -176,6 +176,14 @@ std::int64_t Query::execSql() {
     return rows;
 }
 
+void Query::run() {
+    close();
+    prepare();
+    bindParams();
+    statement_->closeCursor();
+    if (statement_->changesData()) connection_->autoCommit();
+}
+
 int Query::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < upperNames_.size(); ++i)
         if (SameName(name, upperNames_[i])) return static_cast<int>(i);

@@ -67,6 +67,8 @@ public:
 
     // Runs a statement that returns no rows; the result is the count of rows it touched.
     std::int64_t execSql();
+    // The same without asking how many rows it touched: over a network, one round trip less.
+    void run();
 
     int fieldCount() const { return static_cast<int>(columns_.size()); }
     const std::vector<ColumnInfo>& columns() const { return columns_; }

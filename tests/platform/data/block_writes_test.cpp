@@ -198,7 +198,11 @@ TEST(BlockWrites, GiveTheOutcomeOfTheRowByRowApply) {
         ExpectSame(expected, got, scenario.name);
         EXPECT_EQ(!expected.reported.empty(), scenario.fails) << scenario.name;
         EXPECT_EQ(rows.blocksSent(), 0u) << scenario.name;
-        EXPECT_GT(blocks.blocksSent(), 0u) << scenario.name;
+        // A block that fails is not seen run; it was prepared all the same.
+        if (!scenario.fails) {
+            EXPECT_GT(blocks.blocksSent(), 0u) << scenario.name;
+        }
+        EXPECT_GT(blocks.db.connection().statementsPrepared(), rows.db.connection().statementsPrepared()) << scenario.name;
     }
 }
 
