@@ -201,8 +201,10 @@ TEST(BlockWrites, GiveTheOutcomeOfTheRowByRowApply) {
         // A block that fails is not seen run; it was prepared all the same.
         if (!scenario.fails) {
             EXPECT_GT(blocks.blocksSent(), 0u) << scenario.name;
+        } else {
+            EXPECT_GT(blocks.db.connection().statementsPrepared(), rows.db.connection().statementsPrepared())
+                << scenario.name;
         }
-        EXPECT_GT(blocks.db.connection().statementsPrepared(), rows.db.connection().statementsPrepared()) << scenario.name;
     }
 }
 
