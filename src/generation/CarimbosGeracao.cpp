@@ -10,6 +10,11 @@
 #include <span>
 
 namespace fat::generation {
+namespace {
+
+constexpr long ErroAritmetico = 335544321L; // isc_arith_except
+
+} // namespace
 
 void CarimbosGeracao::Registrar(int filial, const std::string& numero, const std::string& serie, TDateTime data) {
     carimbos_.push_back({Value::fromDateTime(data), Value::fromInteger(filial), Value::fromString(numero),
@@ -34,7 +39,9 @@ void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
         try {
             escrita.Run(bloco);
         } catch (const sql::DatabaseError& e) {
-            if (e.connectionLost()) throw;
+            // A stamp that touched no row fails the block with an arithmetic error; any other
+            // error (a lock conflict, a trigger's) is the database's and ends the save as it is.
+            if (e.gdsCode() != ErroAritmetico) throw;
             // Nothing of the block remains: one stamp at a time finds the one that failed.
             GravarUmPorUm(conexao, inicio, fim);
         }

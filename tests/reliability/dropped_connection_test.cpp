@@ -58,9 +58,13 @@ TEST_F(DroppedConnection, TheSaveEndsWithTheConnectionsErrorLeavesNothingAndTheN
         std::printf("[ reliability ] connection cut at %s: \"%s\"\n", at, error.c_str());
         // The client library's own text (the user sees it in the standard error box): the
         // request that met the broken connection was being sent or its answer read.
-        // Said in Portuguese, with the client library's own text after it and no row blamed.
-        const std::string said = Win1252("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
-                                         "gravado: abra as notas pendentes novamente.\n");
+        // Said in Portuguese, with the client library's own text after it and no row blamed. Cut
+        // after the last block, the loss shows at the commit, whose outcome the program cannot know.
+        const std::string during = Win1252("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
+                                           "gravado: abra as notas pendentes novamente.\n");
+        const std::string committing = Win1252("A conexão com o banco de dados foi perdida ao confirmar a gravação: "
+                                               "abra as notas pendentes novamente para ver se foram gravadas.\n");
+        const std::string& said = error.rfind(committing, 0) == 0 ? committing : during;
         EXPECT_EQ(error.rfind(said, 0), 0u) << error;
         const std::string library = error.substr(std::min(error.size(), said.size()));
         EXPECT_TRUE(library == "Error writing data to the connection." || library == "Error reading data from the connection.")
