@@ -34,7 +34,7 @@ void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
         bloco.clear();
         for (std::size_t i = inicio; i < fim; ++i) {
             const Carimbo& c = carimbos_[i];
-            bloco.push_back({data::ChangeKind::Update, colunas, onde, {&c.data, &c.filial, &c.numero, &c.serie}});
+            bloco.push_back({data::ChangeKind::Update, colunas, onde, {&c.data, &c.filial, &c.numero, &c.serie}, "", true});
         }
         try {
             escrita.Run(bloco);

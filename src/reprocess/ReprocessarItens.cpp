@@ -44,6 +44,7 @@ void TDM::ReprocessarItens() {
         if (!transacao) transacao.emplace(sqlCon);
         if (cdsNFVrDif.fieldByName("VRMERC_NS").asAmount() != NovoValor) AtualizarValorNota();
         cdsItensNS.applyUpdates(0);
+        dspItensNS.sendAlone();
         transacao->commitRetaining();
     }
     if (transacao) transacao->commit();
@@ -73,16 +74,19 @@ void TDM::AbrirItensCopia(const reprocess::LeituraReprocessa* leitura) {
 
 void TDM::ApagarItensCopia() { ApagarRegistros(cdsItensNS); }
 
+// The copy's new value goes in the same call as its item copies (the first block of their apply).
 void TDM::AtualizarValorNota() {
-    sqlAtuVrNotaSai.close();
-    if (sqlAtuVrNotaSai.lines().empty())
-        sqlAtuVrNotaSai.setLines({"update NOTASAI", "set VALOR_NS = :VALOR, VRMERC_NS = :VALOR",
-                                  "where FILIAL_NS = :FILIAL", "and DOCTO_NS = :DOCTO", "and SERIE_NS = :SERIE"});
-    sqlAtuVrNotaSai.paramByName("FILIAL").setAsInteger(cdsNFVrDif.fieldByName("FILIAL_NS").asInteger());
-    sqlAtuVrNotaSai.paramByName("DOCTO").setAsString(cdsNFVrDif.fieldByName("DOCTO_NS").asString());
-    sqlAtuVrNotaSai.paramByName("SERIE").setAsString(cdsNFVrDif.fieldByName("SERIE_NS").asString());
-    sqlAtuVrNotaSai.paramByName("VALOR").setAsFloat(NovoValor.toDouble());
-    sqlAtuVrNotaSai.run();
+    const Value valor = Value::fromFloat(NovoValor.toDouble());
+    data::BlockStatement valorNota{data::ChangeKind::Update,
+                                   {"VALOR_NS", "VRMERC_NS"},
+                                   {{"FILIAL_NS", false}, {"DOCTO_NS", false}, {"SERIE_NS", false}},
+                                   {},
+                                   "NOTASAI",
+                                   false};
+    dspItensNS.sendWithNextApply(std::move(valorNota),
+                                 {valor, valor, Value::fromInteger(cdsNFVrDif.fieldByName("FILIAL_NS").asInteger()),
+                                  Value::fromString(cdsNFVrDif.fieldByName("DOCTO_NS").asString()),
+                                  Value::fromString(cdsNFVrDif.fieldByName("SERIE_NS").asString())});
 }
 
 } // namespace fat

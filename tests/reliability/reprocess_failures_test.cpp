@@ -82,7 +82,7 @@ Caso PorGatilho(const char* onde, const std::string& falha, const std::string& t
 
 TEST_F(FalhasDoReprocessamento, TheCopiesBeforeTheFailingOneKeepTheirChangesAndItStaysWhole) {
     const std::vector<Caso> casos = {
-        {"the item copies of the second copy (its attachment ended after its value update)",
+        {"the commit of the second copy (its attachment ended after the call that carried its value and items)",
          [](FalhasDoReprocessamento& f) {
              sql::Query q(f.dm.sqlCon);
              q.setSql("select current_connection from rdb$database");
@@ -90,7 +90,7 @@ TEST_F(FalhasDoReprocessamento, TheCopiesBeforeTheFailingOneKeepTheirChangesAndI
              const std::string id = q.field(0).asString();
              auto vistos = std::make_shared<int>(0);
              f.dm.sqlCon.setStatementObserver([&f, id, vistos](const std::string& texto, const std::vector<Value>&) {
-                 if (texto.rfind("update NOTASAI\nset VALOR_NS = ", 0) == 0 && ++*vistos == 2)
+                 if (texto.find("update \"NOTASAI\" set \"VALOR_NS\"") != std::string::npos && ++*vistos == 2)
                      f.exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + id);
              });
          },

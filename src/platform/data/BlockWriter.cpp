@@ -35,8 +35,7 @@ std::size_t BlockWriter::Capacity(std::size_t valuesPerStatement) {
 // update or a delete that did not touch exactly one row fails the block with a division by zero:
 // no exception of our own may be declared in the ERP's database, and any failure undoes the block.
 std::string BlockWriter::Text(std::span<const BlockStatement> statements) const {
-    const std::string table = QuotedName(table_);
-    std::string inputs, body;
+    std::string inputs, body, table;
     std::size_t n = 0;
     const auto input = [&](const std::string& column) {
         const std::string name = Input(++n);
@@ -51,8 +50,9 @@ std::string BlockWriter::Text(std::span<const BlockStatement> statements) const 
         }
         return text;
     };
-    for (std::size_t s = 0; s < statements.size(); ++s) {
-        const BlockStatement& st = statements[s];
+    for (const BlockStatement& st : statements) {
+        table = QuotedName(st.table.empty() ? table_ : UpperCase(st.table));
+        const std::string check = st.oneRow ? "; if (row_count <> 1) then FALHA = 1 / 0;" : ";";
         switch (st.kind) {
         case ChangeKind::Insert: {
             std::string names, values;
@@ -67,11 +67,11 @@ std::string BlockWriter::Text(std::span<const BlockStatement> statements) const 
             body += "update " + table + " set ";
             for (std::size_t i = 0; i < st.columns.size(); ++i)
                 body += (i ? ", " : "") + QuotedName(st.columns[i]) + " = " + input(st.columns[i]);
-            body += where(st.where) + "; if (row_count <> 1) then FALHA = 1 / 0;";
+            body += where(st.where) + check;
             break;
         }
         case ChangeKind::Delete:
-            body += "delete from " + table + where(st.where) + "; if (row_count <> 1) then FALHA = 1 / 0;";
+            body += "delete from " + table + where(st.where) + check;
             break;
         }
         body += "\n";

@@ -16,14 +16,17 @@ class Query;
 
 namespace fat::data {
 
-// One statement of a block: an insert of `columns`, an update of `columns` of the row `where`
-// finds, or a delete of that row. `values` are the written columns' values, then those of the
-// non-null `where` columns, in order.
+// One statement of a block: an insert of `columns`, an update of `columns` of the rows `where`
+// finds, or a delete of them. `values` are the written columns' values, then those of the
+// non-null `where` columns, in order. `table`: another table than the writer's; `oneRow`: an
+// update or a delete must touch exactly one row.
 struct BlockStatement {
     ChangeKind kind = ChangeKind::Insert;
     std::vector<std::string> columns;
     std::vector<WhereColumn> where;
     std::vector<const Value*> values;
+    std::string table;
+    bool oneRow = true;
 };
 
 // Writes many rows of one table in one call to the server: the statements go as one EXECUTE

@@ -265,12 +265,49 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
         statements.push_back(std::move(*st));
     }
     if (!plan_->blocks) plan_->blocks = std::make_unique<BlockWriter>(query_->connection(), plan_->table);
+    if (pending_) {
+        BlockStatement& first = pending_->statement;
+        first.values.clear();
+        for (const Value& v : pending_->values) first.values.push_back(&v);
+        statements.insert(statements.begin(), first);
+        try {
+            plan_->blocks->Run(statements);
+        } catch (const Error&) {
+            try {
+                sendAlone(); // the rows go again one at a time after it
+            } catch (const Error&) {
+                pendingFailed_ = true; // its own failure, which no row shares: the apply ends
+                throw;
+            }
+            throw;
+        }
+        pending_.reset();
+        return {usable, full};
+    }
     plan_->blocks->Run(statements);
     return {usable, full};
 }
 
-// A block lost with its connection is not the fault of any of its rows.
+void SqlProvider::sendWithNextApply(BlockStatement statement, std::vector<Value> values) {
+    pending_ = Pending{std::move(statement), std::move(values)};
+}
+
+void SqlProvider::sendAlone() {
+    if (!pending_) return;
+    Pending pending = std::move(*pending_);
+    pending_.reset();
+    pending.statement.values.clear();
+    for (const Value& v : pending.values) pending.statement.values.push_back(&v);
+    BlockWriter(query_->connection(), pending.statement.table).Run({&pending.statement, 1});
+}
+
+// A block lost with its connection, or the failure of the statement sent with it, is not the
+// fault of any of its rows.
 bool SqlProvider::retryAlone(const Error& failure) {
+    if (pendingFailed_) {
+        pendingFailed_ = false;
+        return false;
+    }
     const auto* database = dynamic_cast<const sql::DatabaseError*>(&failure);
     return !(database && database->connectionLost());
 }

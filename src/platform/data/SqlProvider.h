@@ -36,6 +36,11 @@ public:
     void setUpdateTable(std::string table) { updateTable_ = std::move(table); }
     const std::string& updateTable() const { return updateTable_; }
     void setBlockWrites(bool on) { blockWrites_ = on; }
+    // A statement (of any table) sent in the same call as the first block of the next apply,
+    // before its rows; its values are kept here. sendAlone() sends it by itself when no block
+    // carried it (an apply with nothing to write, or one that failed).
+    void sendWithNextApply(BlockStatement statement, std::vector<Value> values);
+    void sendAlone();
 
     ProviderData fetch() override;
     // Prepares the query and reports its columns without running it.
@@ -57,6 +62,12 @@ private:
     sql::Query* query_;
     std::string updateTable_;
     bool blockWrites_ = true;
+    struct Pending {
+        BlockStatement statement;
+        std::vector<Value> values;
+    };
+    std::optional<Pending> pending_;
+    bool pendingFailed_ = false;
     std::vector<sql::ColumnInfo> columns_; // of the last fetch or describe
     std::unique_ptr<Plan> plan_;           // while an apply runs
 

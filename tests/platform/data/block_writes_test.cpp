@@ -246,3 +246,36 @@ TEST(BlockWriter, CapacityKeepsABlockWithinTheEngineLimits) {
     EXPECT_EQ(BlockWriter::Capacity(120), 100u);
     EXPECT_EQ(BlockWriter::Capacity(100000), 1u);
 }
+
+TEST(BlockWrites, AStatementOfAnotherTableGoesInTheFirstBlocksCall) {
+    struct Caso {
+        const char* name;
+        bool duplicateRow;  // a row of the apply fails
+        bool missingTable;  // the statement itself fails
+    };
+    for (const Caso c : {Caso{"both succeed", false, false}, Caso{"a row fails", true, false},
+                         Caso{"the statement fails", false, true}}) {
+        Side side(true);
+        side.openOn("select * from ITENS where DOCTO = '999999'");
+        for (int i = 1; i <= 10; ++i) side.add(i, "ok");
+        if (c.duplicateRow) side.db.exec("insert into ITENS (FILIAL, DOCTO, ITEM) values (2, '000002', 5)");
+        BlockStatement link{ChangeKind::Update, {"NUMPED"}, {{"FILIAL", false}}, {}, c.missingTable ? "NOLINKS" : "LINKS",
+                            false};
+        side.provider.sendWithNextApply(link, {Value::fromString("SENT"), Value::fromInteger(1)});
+        side.sent.clear();
+        const Outcome o = Apply(side, -1);
+        side.provider.sendAlone();
+        const std::string links = side.table("select count(*) from LINKS where NUMPED = 'SENT'");
+        if (c.missingTable) {
+            EXPECT_TRUE(o.thrown) << c.name;
+            EXPECT_EQ(side.table("select count(*) from ITENS where FILIAL = 2"), "0;") << c.name;
+            continue;
+        }
+        EXPECT_EQ(links, "10;") << c.name; // the rows of branch 1
+        EXPECT_EQ(o.errors, c.duplicateRow ? 1 : 0) << c.name;
+        EXPECT_EQ(side.table("select count(*) from ITENS where FILIAL = 2"), "10;") << c.name; // with the row that was there before, when one fails
+        if (!c.duplicateRow) {
+            EXPECT_EQ(side.blocksSent(), 1u) << c.name << ": one call for the statement and the rows";
+        }
+    }
+}
