@@ -65,10 +65,6 @@ public:
     // With `manter`, only the rows for which it holds (it sees the row's values, key first).
     void Ler(sql::Query& consulta, std::size_t colunasChave,
              const std::function<bool(const std::vector<Value>&)>& manter = {});
-    // As Ler, the rows added to those kept (the same statement text run with other parameters;
-    // a key's rows come from one run only, or they follow each other in the order of the runs).
-    void Acrescentar(sql::Query& consulta, std::size_t colunasChave,
-                     const std::function<bool(const std::vector<Value>&)>& manter = {});
 
     // In every row whose column `destino` is null, the value of column `origem`.
     void CompletarNulos(std::string_view destino, std::string_view origem);

@@ -2,10 +2,8 @@
 // The reprocessing's read set: everything the per-copy steps read from the database (each ticked
 // copy's item copies, its source invoice's order links, those orders' model rows and the order
 // items billed on the invoice), read for all ticked copies at once before the first of them, in
-// a few set-based statements that ask for the ticked copies' keys (one run per slice of them,
-// the same runs however many orders and items they have), and kept in memory for the length of
-// the walk. The steps find here the rows their own statements would have returned, in the same
-// order.
+// a fixed number of set-based statements, and kept in memory for the length of the walk. The
+// steps find here the rows their own statements would have returned, in the same order.
 #include "billing/PedidosEmConjunto.h"
 #include "billing/TabelaAgrupada.h"
 #include "platform/core/DateTime.h"
