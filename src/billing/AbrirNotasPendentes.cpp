@@ -24,21 +24,6 @@ std::string ListaCfop(const std::string& parametro) {
     return lista;
 }
 
-// A read-only snapshot for the reads of a load, so that the pending invoices and everything read
-// for them are one state of the database; none when the caller already holds a transaction.
-class LeituraConsistente {
-public:
-    explicit LeituraConsistente(sql::Connection& conexao) {
-        if (!conexao.inTransaction())
-            transacao_ = std::make_unique<sql::Transaction>(conexao, 0, sql::TransactionKind::ReadOnlySnapshot);
-    }
-    void terminar() {
-        if (transacao_) transacao_->commit();
-    }
-
-private:
-    std::unique_ptr<sql::Transaction> transacao_;
-};
 
 } // namespace
 
@@ -87,12 +72,12 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     // for all of them; the read set goes when the load ends.
     std::unique_ptr<billing::LeituraCarga> leitura;
     {
-        LeituraConsistente consistente(sqlCon);
+        sql::ReadSnapshot consistente(sqlCon);
         if (cdsGera.fieldCount() == 0) DefinirCamposGera();
         cdsGera.setProvider(&dspNF1);
         cdsGera.open();
         leitura = billing::LerCarga(*this, {documento, emissaoInicial, emissaoFinal});
-        consistente.terminar();
+        consistente.end();
     }
 
     cdsPed.setIndexFieldNames("FILIALNOTA;NUMNOTA;SERIENOTA");

@@ -74,21 +74,6 @@ void Preparar(sql::Query& q, const std::vector<std::string>& linhas, const Faixa
     faixa.Vincular(q);
 }
 
-// A read-only snapshot, so that everything read is one state of the database; none when the
-// caller already holds a transaction.
-class LeituraConsistente {
-public:
-    explicit LeituraConsistente(sql::Connection& conexao) {
-        if (!conexao.inTransaction())
-            transacao_ = std::make_unique<sql::Transaction>(conexao, 0, sql::TransactionKind::ReadOnlySnapshot);
-    }
-    void terminar() {
-        if (transacao_) transacao_->commit();
-    }
-
-private:
-    std::unique_ptr<sql::Transaction> transacao_;
-};
 
 std::size_t Coluna(const sql::Query& q, const char* nome) {
     const auto& colunas = q.columns();
@@ -154,7 +139,7 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     std::unordered_set<std::string> marcadas;
     for (const auto& c : copias) marcadas.insert(ChaveCopia(c));
 
-    LeituraConsistente consistente(dm.sqlCon);
+    sql::ReadSnapshot consistente(dm.sqlCon);
     sql::Query q(dm.sqlCon);
 
     // The item copies (AbrirItensCopia), whole rows: the buffer deletes them as they are stored.
@@ -206,7 +191,7 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
              faixa);
     l->itensPedido_.Ler(q, 4, [&](const std::vector<Value>& v) { return origens.count(Chave::Chave({v[3], v[1], v[2]})) != 0; });
 
-    consistente.terminar();
+    consistente.end();
     return l;
 }
 

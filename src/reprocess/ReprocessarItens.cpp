@@ -16,7 +16,7 @@
 #include "platform/data/DataSetGuards.h"
 #include "platform/sql/Transaction.h"
 #include "reprocess/LeituraReprocessa.h"
-#include "reprocess/ProvedorLido.h"
+#include "platform/data/RowsProvider.h"
 
 #include <optional>
 
@@ -59,7 +59,7 @@ void TDM::AbrirItensCopia(const reprocess::LeituraReprocessa* leitura) {
                          "and DOCTO_SA = " + QuotedStr(copia.docto), "and SERIE_SA = " + QuotedStr(copia.serie)});
     if (leitura) {
         // Opened from the rows read beforehand; its changes are applied through its own provider.
-        reprocess::ProvedorLido lidos(leitura->ItensCopia(copia));
+        data::RowsProvider lidos(leitura->ItensCopia(copia));
         cdsItensNS.setProvider(&lidos);
         try {
             cdsItensNS.open();

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/sql/Connection.h"
 
+#include <memory>
+
 namespace fat::sql {
 
 // Starts an explicit transaction and rolls it back when it goes out of scope uncommitted, so
@@ -28,6 +30,22 @@ public:
 private:
     Connection& connection_;
     bool done_ = false;
+};
+
+// A read-only snapshot for reads that must be one state of the database; none when the caller
+// already holds a transaction (the reads then share it). Ended by end(), or rolled back.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& connection) {
+        if (!connection.inTransaction())
+            transaction_ = std::make_unique<Transaction>(connection, 0, TransactionKind::ReadOnlySnapshot);
+    }
+    void end() {
+        if (transaction_) transaction_->commit();
+    }
+
+private:
+    std::unique_ptr<Transaction> transaction_;
 };
 
 } // namespace fat::sql
