@@ -2,8 +2,8 @@
 // away, built again from the sales orders behind its invoice and given the copy's recomputed
 // value; the copy's value is rewritten when it changed.
 //
-// Everything the steps read is read for all ticked copies before the first of them (the read
-// set), so that the walk itself only writes. Each copy is written on its own (the value update
+// Over a network, everything the steps read is read for all ticked copies before the first of
+// them (the read set), so that the walk itself only writes. Each copy is written on its own (the value update
 // and the item copies together), so a copy is rewritten whole or not at all; the copies before a
 // failing one keep their changes, since an error ends the walk at the copy it happens in. One
 // transaction carries the walk and each copy ends with a retaining commit: the copy's work is
@@ -28,7 +28,10 @@ void TDM::ReprocessarItens() {
     data::SuspendedWalk lista(cdsNFVrDif);
     const std::vector<reprocess::CopiaMarcada> marcadas = reprocess::CopiasMarcadas(cdsNFVrDif);
     if (marcadas.empty()) return;
-    const std::unique_ptr<reprocess::LeituraReprocessa> leitura = reprocess::LerReprocessa(*this, marcadas);
+    // Over a network the lookups of all ticked copies are read at once; in the embedded engine
+    // each copy's lookups are calls in this process, cheaper than reading beyond the ticked ones.
+    const std::unique_ptr<reprocess::LeituraReprocessa> leitura =
+        sqlCon.fewCalls() ? reprocess::LerReprocessa(*this, marcadas) : nullptr;
 
     std::optional<sql::Transaction> transacao; // from the first copy that writes
     std::size_t proxima = 0;
@@ -36,7 +39,7 @@ void TDM::ReprocessarItens() {
     for (cdsNFVrDif.first(); !cdsNFVrDif.eof(); cdsNFVrDif.next()) {
         if (!selecionada.asBoolean()) continue;
         AbrirItensCopia(leitura.get());
-        leitura->LiberarCopia(marcadas[proxima++]);
+        if (leitura) leitura->LiberarCopia(marcadas[proxima++]);
         ApagarItensCopia();
         RecriarItensNota(leitura.get());
         if (cdsItensNS.isEmpty()) continue; // nothing to write; the deletions go with the buffer

@@ -61,6 +61,7 @@ TEST(DISABLED_KilledSaveChild, LoadsAndSaves) {
     MessageRecorder refusals; // boxes shown before the apply: none, they wait for the transaction's end
     TDM dm;
     dm.DataModuleCreate();
+    dm.sqlCon.setFewCalls(true); // the writes in blocks at both locations
     dm.AbrirNotasPendentes("", 0, 0);
     ParentLink::send("loaded " + std::to_string(dm.cdsGera.recordCount()));
 
@@ -225,6 +226,7 @@ TEST_P(KilledSave, NothingOfAKilledSaveRemainsAndTheNextSaveWritesEverythingExac
     auto start = std::chrono::steady_clock::now();
     TDM dm;
     dm.DataModuleCreate();
+    dm.sqlCon.setFewCalls(true); // the writes in blocks at both locations
     dm.AbrirNotasPendentes("", 0, 0);
     EXPECT_EQ(dm.cdsGera.recordCount(), loaded);
     std::printf("[ reliability ] new start and load of %lld invoices: %.2f s\n", static_cast<long long>(loaded),

@@ -20,6 +20,7 @@ constexpr const char* Usuario = "ERPUSER";
 
 struct FalhasDaGravacao : BillingScenario {
     FalhasDaGravacao() {
+        dm.sqlCon.setFewCalls(true); // the writes in blocks, as through a server
         // The commit of a transaction that stamped an invoice fails while FALHA_COMMIT has a row.
         exec("create table FALHA_COMMIT (ATIVA integer)");
         exec("create exception E_FALHA_COMMIT 'commit recusado pelo teste'");

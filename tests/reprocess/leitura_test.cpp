@@ -17,6 +17,9 @@ namespace fat::test {
 namespace {
 
 struct LeituraReprocessa : ReprocessFixture {
+    // The embedded file worked as through a server: the lookups read at once, the writes in blocks.
+    LeituraReprocessa() { dm.sqlCon.setFewCalls(true); }
+
     // A source invoice in branch `filial` and its copy in branch `filial` x 100 (value 90.00,
     // one old item copy of 80.00), with `pedidos` orders of `itens` items each behind it.
     void copia(int filial, const std::string& docto, int pedidos = 1, int itens = 1) {
@@ -162,6 +165,7 @@ TEST_F(LeituraReprocessa, ThroughAServerAFewMillisecondsAwayItWritesTheRowsOfThe
     db.connection().open();
     dm.sqlCon.open();
 
+    dm.sqlCon.setFewCalls(false); // the embedded engine's own way: lookups per copy, rows one by one
     listar();
     marcarCopias({"100/000001", "200/000001", "100/000004"});
     dm.ReprocessarItens();

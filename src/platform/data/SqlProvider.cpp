@@ -234,7 +234,7 @@ void SqlProvider::applyChange(const Delta& delta, const RowChange& change) {
 
 std::size_t SqlProvider::blockSize(const Delta& delta) {
     (void)delta;
-    if (!blockWrites_) return 1;
+    if (!query_->connection().fewCalls()) return 1;
     std::size_t columns = 0;
     for (const auto& c : plan_->column) columns += c.empty() ? 0 : 1;
     // An update or a delete by every stored value sends as many values as an insert.

@@ -20,10 +20,11 @@ namespace fat::data {
 // - updates and deletes find their row by the table's primary key, or, for a table without
 //   one, by all of the row's stored values ("is null" for nulls); a change that finds no row
 //   (or more than one) fails.
-// Each statement text is prepared once and reused for every row that needs it. The changes go to
-// the server in blocks of many rows (BlockWriter), one call each; a block that fails goes again
-// row by row, so that the failing row reaches the update-error handler with the database's own
-// message, as it would without blocks (setBlockWrites(false): every row on its own). Inside the
+// Each statement text is prepared once and reused for every row that needs it. Where the
+// connection gathers work into few calls (a server's), the changes go in blocks of many rows
+// (BlockWriter), one call each; a block that fails goes again row by row, so that the failing row
+// reaches the update-error handler with the database's own message, as it would without blocks
+// (the embedded engine's way: every row on its own). Inside the
 // connection's explicit transaction the apply leaves commit and rollback to the caller, also
 // when it fails; without one it runs in a transaction of its own, committed at the end and
 // rolled back on failure, so that nothing or everything is written.
@@ -35,7 +36,6 @@ public:
     sql::Query& query() const { return *query_; }
     void setUpdateTable(std::string table) { updateTable_ = std::move(table); }
     const std::string& updateTable() const { return updateTable_; }
-    void setBlockWrites(bool on) { blockWrites_ = on; }
     // A statement (of any table) sent in the same call as the first block of the next apply,
     // before its rows; its values are kept here. sendAlone() sends it by itself when no block
     // carried it (an apply with nothing to write, or one that failed).
@@ -61,7 +61,6 @@ private:
     struct PlanStatement;
     sql::Query* query_;
     std::string updateTable_;
-    bool blockWrites_ = true;
     struct Pending {
         BlockStatement statement;
         std::vector<Value> values;

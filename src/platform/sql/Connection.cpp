@@ -4,6 +4,7 @@
 #include "platform/sql/IscStatus.h"
 #include "platform/sql/PreparedStatement.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/Route.h"
 #include "platform/sql/StatementText.h"
 #include "platform/core/Format.h"
 
@@ -85,6 +86,11 @@ void Connection::open() {
 }
 
 bool Connection::connected() const { return db_ != 0; }
+
+bool Connection::fewCalls() const {
+    if (fewCalls_) return *fewCalls_;
+    return RouteIsRemote(param("Database"));
+}
 
 void Connection::dropStatements() {
     cacheAge_.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     void rollback();
     bool inTransaction() const;
     bool exactDecimals() const { return exactDecimals_; }
+    // Whether the work of many statements is gathered into few calls: writes in blocks, lookups
+    // read in sets beforehand. Over a network every call is a round trip worth saving; a call into
+    // the embedded engine costs less than compiling the block that would save it. Decided by the
+    // route of the location unless set.
+    bool fewCalls() const;
+    void setFewCalls(bool on) { fewCalls_ = on; }
     int transactionId() const { return transactionId_; }
 
     // What a table is made of is read once per explicit transaction (and again after a statement
@@ -94,6 +101,7 @@ private:
     std::vector<std::string> params_;
     std::string tpb_;
     bool exactDecimals_ = true;
+    std::optional<bool> fewCalls_;
     unsigned int db_ = 0;
     unsigned int autoTx_ = 0;
     unsigned int explicitTx_ = 0;

@@ -41,7 +41,7 @@ struct Side {
         for (int i = 1; i <= 30; ++i)
             db.exec("insert into LINKS values (" + std::to_string(i % 3) + ", '00000" + std::to_string(i % 7) + "', " +
                     (i % 5 == 0 ? std::string("NULL") : "'P" + std::to_string(i) + "'") + ")");
-        provider.setBlockWrites(blocks);
+        db.connection().setFewCalls(blocks);
         provider.setOnUpdateError([this](const UpdateError& e) { reported.push_back(e); });
         db.connection().setStatementObserver([this](const std::string& sql, const std::vector<Value>&) { sent.push_back(sql); });
         ds.setProvider(&provider);

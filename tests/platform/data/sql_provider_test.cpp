@@ -105,7 +105,7 @@ TEST_F(SqlProviderTest, InsertsUpdatesAndDeletesAreCommittedTogether) {
 
 TEST_F(SqlProviderTest, UpdatesSendOnlyChangedColumnsAndStatementsArePreparedOnce) {
     // The statements of one row each, as a failed block is applied again.
-    provider.setBlockWrites(false);
+    db.connection().setFewCalls(false);
     openOn("select * from ITENS");
     std::vector<std::string> sent;
     db.connection().setStatementObserver([&](const std::string& sql, const std::vector<Value>&) { sent.push_back(sql); });
