@@ -26,8 +26,8 @@ public:
         std::istringstream in(at);
         in >> kind_ >> count_;
         if (kind_.empty() || count_.empty()) throw std::invalid_argument("a save's moment is \"<kind> <count>\": " + at);
-        dm_.sqlCon.setStatementObserver([this](const std::string& sqlText, const std::vector<Value>&) {
-            const SaveStatement statement = KindOf(sqlText);
+        dm_.sqlCon.setStatementObserver([this](const std::string& sqlText, const std::vector<Value>& params) {
+            const SaveStatement statement = KindOf(sqlText, params);
             if (statement.kind.empty()) return;
             const std::int64_t n = seen_[statement.kind] += statement.rows;
             if (beforeCheck) beforeCheck(statement);

@@ -2,8 +2,14 @@
 // The writing statements of a save as a connection's statement observer sees them: stamps of
 // invoices and inserts into the buffers' tables, sent one row a statement or gathered, many rows
 // at once, in an "execute block".
+#include "platform/core/Value.h"
+
 #include <cstdint>
+#include <map>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fat::test {
 
@@ -13,14 +19,37 @@ struct SaveStatement {
 };
 
 namespace detail {
-inline std::int64_t Occurrences(const std::string& text, const std::string& part) {
+
+// The statements of a block's body holding `part` that run with these input values: a statement
+// of a padded run ("if (::N2 >= 3) then begin ... end") runs only when its run is that long.
+inline std::int64_t RunningStatements(const std::string& text, const std::vector<Value>& params, const std::string& part) {
+    const auto body = text.find(") as declare");
+    std::map<std::string, std::size_t> position; // the inputs in the order of their values
+    for (auto at = text.find("= :"); at < body; at = text.find("= :", at + 3)) {
+        const auto name = at + 3, end = text.find_first_of(",)", name);
+        position.emplace(text.substr(name, end - name), position.size());
+    }
     std::int64_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    std::istringstream lines(text.substr(body == std::string::npos ? 0 : body));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(part) == std::string::npos) continue;
+        if (line.rfind("if (::", 0) == 0) {
+            std::istringstream guard(line.substr(6));
+            std::string name, op;
+            std::int64_t length = 0;
+            guard >> name >> op >> length;
+            const auto found = position.find(name);
+            if (found == position.end() || found->second >= params.size()) throw std::runtime_error("guard " + name);
+            if (params[found->second].asInteger() < length) continue;
+        }
+        ++n;
+    }
     return n;
 }
+
 } // namespace detail
 
-inline SaveStatement KindOf(const std::string& sqlText) {
+inline SaveStatement KindOf(const std::string& sqlText, const std::vector<Value>& params) {
     static const std::string stamp = "update NOTASAI", insert = "insert into \"";
     const bool block = sqlText.rfind("execute block", 0) == 0;
     if (!block) {
@@ -32,11 +61,11 @@ inline SaveStatement KindOf(const std::string& sqlText) {
     if (const auto at = sqlText.find(insert); at != std::string::npos) {
         const auto name = at + insert.size();
         const std::string table = sqlText.substr(name, sqlText.find('"', name) - name);
-        return {table, detail::Occurrences(sqlText, insert + table + "\"")};
+        return {table, detail::RunningStatements(sqlText, params, insert + table + "\"")};
     }
     // A stamp in a block names the table and its column quoted or not.
-    if (const std::int64_t n = detail::Occurrences(sqlText, "update \"NOTASAI\" set \"DTGERACONT_NS\"") +
-                               detail::Occurrences(sqlText, "update NOTASAI set DTGERACONT_NS"))
+    if (const std::int64_t n = detail::RunningStatements(sqlText, params, "update \"NOTASAI\" set \"DTGERACONT_NS\"") +
+                               detail::RunningStatements(sqlText, params, "update NOTASAI set DTGERACONT_NS"))
         return {"stamp", n};
     return {};
 }

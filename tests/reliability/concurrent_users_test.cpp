@@ -184,8 +184,8 @@ TEST_F(UsuariosConcorrentes, AnotherUserLoadingDuringTheSaveSeesNothingOfItBefor
     std::vector<std::string> vistos;
     std::int64_t carimbosVistos = 0;
     bool aplicando = false;
-    dm.sqlCon.setStatementObserver([&](const std::string& texto, const std::vector<Value>&) {
-        const SaveStatement comando = KindOf(texto);
+    dm.sqlCon.setStatementObserver([&](const std::string& texto, const std::vector<Value>& valores) {
+        const SaveStatement comando = KindOf(texto, valores);
         if (comando.kind == "stamp" && carimbosVistos < 3 && (carimbosVistos += comando.rows) >= 3)
             vistos.push_back(pendentes());
         if (!aplicando && comando.kind == "DUPLICATAS") {

@@ -167,8 +167,8 @@ TEST(DISABLED_TerminationChild, SavesUntilAsked) {
         ParentLink::send("loaded " + std::to_string(app.DM->cdsGera.recordCount()));
         std::int64_t stamps = 0;
         bool told = false;
-        app.DM->sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>&) {
-            const SaveStatement statement = KindOf(sqlText);
+        app.DM->sqlCon.setStatementObserver([&](const std::string& sqlText, const std::vector<Value>& params) {
+            const SaveStatement statement = KindOf(sqlText, params);
             if (statement.kind == "stamp") stamps += statement.rows;
             if (told || statement.kind.empty() || statement.kind == "stamp") return;
             told = true;

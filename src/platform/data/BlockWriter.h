@@ -35,7 +35,9 @@ struct BlockStatement {
 // a block as one statement: when it fails, nothing of it remains.
 //
 // A block's text is prepared once and kept for as long as the writer lives: the full blocks of
-// a large write all share one text.
+// a large write all share one text. Runs of like statements are padded to a few lengths, so that
+// blocks of nearby sizes share a text too (a text is compiled at its first use on an attachment,
+// which over a network costs a round trip and always costs the engine's work).
 class BlockWriter {
 public:
     // Statements a block may hold: the engine allows 255 table references in one statement; an
@@ -65,7 +67,12 @@ private:
     std::string table_;
     std::map<std::string, std::unique_ptr<sql::Query>> prepared_; // by block text
 
-    std::string Text(std::span<const BlockStatement> statements) const;
+    // Statements [first, first + count) of one shape, written `padded` times in the text.
+    struct Series {
+        std::size_t first, count, padded;
+    };
+    static std::vector<Series> Runs(std::span<const BlockStatement> statements);
+    std::string Text(std::span<const BlockStatement> statements, const std::vector<Series>& runs) const;
 };
 
 } // namespace fat::data

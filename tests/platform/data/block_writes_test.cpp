@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <optional>
 
 using namespace fat;
@@ -219,6 +220,47 @@ TEST(BlockWrites, SendManyRowsACallEachBlockTextPreparedOnce) {
     EXPECT_EQ(side.blocksSent(), 5u);
     EXPECT_LE(side.db.connection().statementsPrepared() - preparedBefore, 4u); // two block texts, the table's columns and key
     EXPECT_EQ(side.table("select count(*), sum(VALOR) from ITENS where FILIAL = 2"), "1234|762007,34;");
+}
+
+TEST(BlockWrites, BlocksOfNearbyLengthsShareOneTextAndRunOnlyTheirOwnRows) {
+    // Inserts, then deletes, then updates and deletes together, in applies of 5 to 8 rows: 5 and
+    // 6 rows make one text, 7 and 8 another; the padding's statements never run (a delete of no
+    // row would fail its block).
+    Side side(true);
+    std::set<std::string> texts;
+    const auto apply = [&] {
+        side.sent.clear();
+        ASSERT_EQ(side.ds.applyUpdates(0), 0);
+        ASSERT_EQ(side.blocksSent(), 1u);
+        texts.insert(side.sent.back());
+    };
+    side.openOn("select * from ITENS where DOCTO = '999999'");
+    int item = 0;
+    for (int n : {5, 6, 7, 8}) {
+        for (int i = 0; i < n; ++i) side.add(++item, "ok");
+        apply();
+    }
+    EXPECT_EQ(texts.size(), 2u);
+    side.openOn("select * from ITENS where FILIAL = 1 order by ITEM");
+    for (int n : {5, 6, 7, 8}) {
+        side.ds.first();
+        for (int i = 0; i < n; ++i) side.ds.deleteRecord();
+        apply();
+    }
+    EXPECT_EQ(texts.size(), 4u);
+    side.ds.first();
+    for (int i = 0; i < 3; ++i) {
+        side.ds.edit();
+        side.ds.fieldByName("NOME").setAsString("U");
+        side.ds.post();
+        side.ds.next();
+    }
+    for (int i = 0; i < 3; ++i) side.ds.deleteRecord();
+    apply();
+    EXPECT_EQ(side.table("select count(*), sum(VALOR) from ITENS where FILIAL = 2"), "26|351,26;");
+    EXPECT_EQ(side.table("select list(ITEM, ',') from (select ITEM from ITENS where FILIAL = 1 order by ITEM)"),
+              "27,28,29,33,34,35,36,37,38,39,40;");
+    EXPECT_EQ(side.table("select count(*) from ITENS where NOME = 'U'"), "3;");
 }
 
 TEST(BlockWrites, AnUpdateThatFindsSeveralRowsStopsTheBlockThere) {
