@@ -52,12 +52,17 @@ std::string TabelaAgrupada::Chave(const std::vector<Value>& valores) {
 
 void TabelaAgrupada::Ler(sql::Query& consulta, std::size_t colunasChave,
                          const std::function<bool(const std::vector<Value>&)>& manter) {
+    grupos_.clear();
+    Acrescentar(consulta, colunasChave, manter);
+}
+
+void TabelaAgrupada::Acrescentar(sql::Query& consulta, std::size_t colunasChave,
+                                 const std::function<bool(const std::vector<Value>&)>& manter) {
     consulta.open();
     // The key columns are kept in the groups' keys only.
     colunas_.clear();
     for (std::size_t i = colunasChave; i < consulta.columns().size(); ++i)
         colunas_.push_back(Maiusculas(consulta.columns()[i].name));
-    grupos_.clear();
     std::string chave;
     for (; !consulta.eof(); consulta.next()) {
         const std::vector<Value>& valores = consulta.row();

@@ -65,6 +65,9 @@ public:
     // With `manter`, only the rows for which it holds (it sees the row's values, key first).
     void Ler(sql::Query& consulta, std::size_t colunasChave,
              const std::function<bool(const std::vector<Value>&)>& manter = {});
+    // As Ler, keeping the rows read before: for a statement run once per part of its keys.
+    void Acrescentar(sql::Query& consulta, std::size_t colunasChave,
+                     const std::function<bool(const std::vector<Value>&)>& manter = {});
 
     // In every row whose column `destino` is null, the value of column `origem`.
     void CompletarNulos(std::string_view destino, std::string_view origem);

@@ -1,13 +1,13 @@
 // The statements of the reprocessing's read set. The ticked copies are known only in memory (the
-// list's flags), so each statement reads, for the key range that holds every ticked copy (their
-// branches and their numbers, both key columns that a copy never changes), what the per-copy
-// statement reads for one copy; the rows are kept only for the ticked copies' keys and grouped
-// by the values that statement looked up, in the order they came in. The range is read from the
-// tables themselves and not through the list's selection, which is evaluated again at that time:
-// a ticked copy is rewritten from what the database holds now, as its own statements would, also
-// when it no longer differs from its item copies or its orders changed since it was listed.
-// Read by their indexes, the rows of one key come in the rows' storage order, as the per-copy
-// statements return them.
+// list's flags), so they go to the statements as lists: a batch of at most 100 numbers of one
+// branch (branch and number are key columns that a copy never changes), each statement reading
+// for a batch what the per-copy statement reads for one copy; the rows are kept only for the
+// ticked copies' keys (a number may have other series) and grouped by the values that statement
+// looked up, in the order they came in. The tables themselves are read, not the list's
+// selection, which is evaluated again at that time: a ticked copy is rewritten from what the
+// database holds now, as its own statements would, also when it no longer differs from its item
+// copies or its orders changed since it was listed. Read by their indexes, the rows of one key
+// come in the rows' storage order, as the per-copy statements return them.
 #include "reprocess/LeituraReprocessa.h"
 
 #include "datamodule/TDM.h"
@@ -18,6 +18,8 @@
 #include "platform/sql/Transaction.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 namespace fat::reprocess {
@@ -32,48 +34,55 @@ std::string ChaveCopia(const CopiaMarcada& c) {
     return ChaveCopia(Value::fromInteger(c.filial), Value::fromString(c.docto), Value::fromString(c.serie));
 }
 
-// The key range of the ticked copies, bound to :FILINI, :FILFIM (copy branches), :ORIINI,
-// :ORIFIM (their source branches), :DOCINI and :DOCFIM.
-struct Faixa {
-    int filialInicial = 0, filialFinal = 0;
-    std::string doctoInicial, doctoFinal;
+// Keys a statement takes in one list; a list is padded with its last key, so that every
+// statement of a kind has one text.
+constexpr std::size_t PorLista = 100;
 
-    explicit Faixa(const std::vector<CopiaMarcada>& copias) {
-        const auto [fmin, fmax] = std::minmax_element(copias.begin(), copias.end(),
-                                                      [](const auto& a, const auto& b) { return a.filial < b.filial; });
-        const auto [dmin, dmax] = std::minmax_element(copias.begin(), copias.end(), [](const auto& a, const auto& b) {
-            return billing::SemBrancosFinais(a.docto) < billing::SemBrancosFinais(b.docto);
-        });
-        filialInicial = fmin->filial;
-        filialFinal = fmax->filial;
-        doctoInicial = billing::SemBrancosFinais(dmin->docto);
-        doctoFinal = billing::SemBrancosFinais(dmax->docto);
-    }
+std::string Lista(const std::string& coluna, char prefixo) {
+    std::string texto = coluna + " in (";
+    for (std::size_t i = 1; i <= PorLista; ++i) texto += (i > 1 ? ", :" : ":") + std::string(1, prefixo) + std::to_string(i);
+    return texto + ")";
+}
+
+void VincularLista(sql::Query& q, char prefixo, const std::vector<std::string>& valores) {
+    for (std::size_t i = 0; i < PorLista; ++i)
+        q.paramByName(prefixo + std::to_string(i + 1)).setAsString(valores[std::min(i, valores.size() - 1)]);
+}
+
+// Ticked copies of one branch, at most PorLista numbers, bound to :FIL (the copies' branch), :ORI
+// (their source invoices' branch) and :D1 ... (the numbers).
+struct Lote {
+    int filial = 0;
+    std::vector<std::string> doctos;
+
     void Vincular(sql::Query& q) const {
-        const auto vincular = [&q](const char* nome, const Value& valor) {
-            if (q.sqlText().find(std::string(":") + nome) != std::string::npos) q.paramByName(nome).setValue(valor);
+        const auto vincular = [&q](const char* nome, int valor) {
+            if (q.sqlText().find(std::string(":") + nome) != std::string::npos) q.paramByName(nome).setAsInteger(valor);
         };
-        vincular("FILINI", Value::fromInteger(filialInicial));
-        vincular("FILFIM", Value::fromInteger(filialFinal));
-        vincular("ORIINI", Value::fromInteger(filialInicial / 100));
-        vincular("ORIFIM", Value::fromInteger(filialFinal / 100));
-        vincular("DOCINI", Value::fromString(doctoInicial));
-        vincular("DOCFIM", Value::fromString(doctoFinal));
+        vincular("FIL", filial);
+        vincular("ORI", filial / 100);
+        VincularLista(q, 'D', doctos);
     }
 };
 
-// The order links of the source invoices in the range, as sqlNotaPed selects them (a branch
-// above 0, an order with a customer).
-const std::string Vinculos =
-    "from NOTASAI_PEDVEND NP left join PEDVENDA PV on NP.NUMPED_NP = PV.NUM_PV"
-    " where NP.FILIAL_NP between :ORIINI and :ORIFIM and NP.NUMNOTA_NP between :DOCINI and :DOCFIM"
-    " and NP.FILIAL_NP > 0 and PV.codcli_pv IS NOT NULL";
-
-void Preparar(sql::Query& q, const std::vector<std::string>& linhas, const Faixa& faixa) {
-    q.setLines(linhas);
-    faixa.Vincular(q);
+std::vector<Lote> Lotes(const std::vector<CopiaMarcada>& copias) {
+    std::map<int, std::set<std::string>> porFilial;
+    for (const auto& c : copias) porFilial[c.filial].insert(billing::SemBrancosFinais(c.docto));
+    std::vector<Lote> lotes;
+    for (const auto& [filial, doctos] : porFilial)
+        for (const std::string& d : doctos) {
+            if (lotes.empty() || lotes.back().filial != filial || lotes.back().doctos.size() == PorLista)
+                lotes.push_back({filial, {}});
+            lotes.back().doctos.push_back(d);
+        }
+    return lotes;
 }
 
+// The order links of a batch's source invoices, as sqlNotaPed selects them (a branch above 0,
+// an order with a customer).
+const std::string Vinculos = "from NOTASAI_PEDVEND NP left join PEDVENDA PV on NP.NUMPED_NP = PV.NUM_PV"
+                             " where " + Lista("NP.NUMNOTA_NP", 'D') + " and NP.FILIAL_NP = :ORI"
+                             " and NP.FILIAL_NP > 0 and PV.codcli_pv IS NOT NULL";
 
 std::size_t Coluna(const sql::Query& q, const char* nome) {
     const auto& colunas = q.columns();
@@ -135,7 +144,7 @@ void LeituraReprocessa::LiberarCopia(const CopiaMarcada& copia) { itensCopia_.er
 std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<CopiaMarcada>& copias) {
     auto l = std::make_unique<LeituraReprocessa>();
     if (copias.empty()) return l;
-    const Faixa faixa(copias);
+    const std::vector<Lote> lotes = Lotes(copias);
     std::unordered_set<std::string> marcadas;
     for (const auto& c : copias) marcadas.insert(ChaveCopia(c));
 
@@ -143,53 +152,70 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     sql::Query q(dm.sqlCon);
 
     // The item copies (AbrirItensCopia), whole rows: the buffer deletes them as they are stored.
-    Preparar(q, {"select I.* from ITENSNS I", "where I.FILIAL_SA between :FILINI and :FILFIM",
-                 "and I.DOCTO_SA between :DOCINI and :DOCFIM"},
-             faixa);
-    q.open();
-    for (const auto& c : q.columns()) l->camposItensCopia_.push_back(data::FieldDef::fromColumn(c));
-    const std::size_t filial = Coluna(q, "FILIAL_SA"), docto = Coluna(q, "DOCTO_SA"), serie = Coluna(q, "SERIE_SA");
-    for (; !q.eof(); q.next()) {
-        const std::vector<Value>& linha = q.row();
-        const std::string chave = ChaveCopia(linha[filial], linha[docto], linha[serie]);
-        if (marcadas.count(chave)) l->itensCopia_[chave].push_back(linha);
+    q.setLines({"select I.* from ITENSNS I", "where I.FILIAL_SA = :FIL and " + Lista("I.DOCTO_SA", 'D')});
+    for (const Lote& lote : lotes) {
+        lote.Vincular(q);
+        q.open();
+        if (l->camposItensCopia_.empty())
+            for (const auto& c : q.columns()) l->camposItensCopia_.push_back(data::FieldDef::fromColumn(c));
+        const std::size_t filial = Coluna(q, "FILIAL_SA"), docto = Coluna(q, "DOCTO_SA"), serie = Coluna(q, "SERIE_SA");
+        for (; !q.eof(); q.next()) {
+            const std::vector<Value>& linha = q.row();
+            const std::string chave = ChaveCopia(linha[filial], linha[docto], linha[serie]);
+            if (marcadas.count(chave)) l->itensCopia_[chave].push_back(linha);
+        }
+        q.close();
     }
-    q.close();
 
-    // The source invoices' order links (RecriarItensNota), by invoice.
-    // Only what the ticked copies need is kept: the range holds the unticked copies between them.
+    // The source invoices' order links (RecriarItensNota), by invoice; only those of the ticked
+    // copies' series are kept.
     std::unordered_set<std::string> origens; // the ticked copies' source invoices
     for (const auto& c : copias)
         origens.insert(Chave::Chave({Value::fromInteger(c.filial / 100), Value::fromString(c.docto),
                                      Value::fromString(c.serie)}));
-    Preparar(q, {"select NP.FILIAL_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP", Vinculos}, faixa);
-    std::unordered_set<std::string> pedidosMarcados;
-    l->pedidosNota_.Ler(q, 3, [&](const std::vector<Value>& v) {
-        if (!origens.count(Chave::Chave({v[0], v[1], v[2]}))) return false;
-        pedidosMarcados.insert(billing::SemBrancosFinais(v[3].asString()));
-        return true;
-    });
+    const auto daOrigem = [&](const Value& filial, const Value& nota, const Value& serie) {
+        return origens.count(Chave::Chave({filial, nota, serie})) != 0;
+    };
+    std::set<std::string> pedidosMarcados;
+    q.setLines({"select NP.FILIAL_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.NUMPED_NP", Vinculos});
+    for (const Lote& lote : lotes) {
+        lote.Vincular(q);
+        l->pedidosNota_.Acrescentar(q, 3, [&](const std::vector<Value>& v) {
+            if (!daOrigem(v[0], v[1], v[2])) return false;
+            pedidosMarcados.insert(billing::SemBrancosFinais(v[3].asString()));
+            return true;
+        });
+    }
 
-    // The order model's two statements for every order of those links.
-    const std::string pedidos = "(select distinct NP.NUMPED_NP " + Vinculos + ") K";
-    Preparar(q, billing::LinhasPedidos(pedidos), faixa);
-    billing::LerPedidos(q, l->pedidos_, &pedidosMarcados);
-    Preparar(q, billing::LinhasItensPedidos(pedidos), faixa);
-    billing::LerItensPedidos(q, l->pedidos_, &pedidosMarcados);
+    // The order model's two statements for every order of those links, each order once.
+    const std::vector<std::string> ordens(pedidosMarcados.begin(), pedidosMarcados.end());
+    const std::string pedidos = "(select PV.NUM_PV as NUMPED_NP from PEDVENDA PV where " + Lista("PV.NUM_PV", 'P') + ") K";
+    for (const bool itens : {false, true}) {
+        q.setLines(itens ? billing::LinhasItensPedidos(pedidos) : billing::LinhasPedidos(pedidos));
+        for (std::size_t i = 0; i < ordens.size(); i += PorLista) {
+            VincularLista(q, 'P', {ordens.begin() + static_cast<std::ptrdiff_t>(i),
+                                   ordens.begin() + static_cast<std::ptrdiff_t>(std::min(i + PorLista, ordens.size()))});
+            if (itens)
+                billing::LerItensPedidos(q, l->pedidos_);
+            else
+                billing::LerPedidos(q, l->pedidos_);
+        }
+    }
 
     // The items each order billed on each invoice (RecriarItensPedido); the billing day is
     // compared with the listed copy's issue date when a copy's items are looked up.
-    Preparar(q,
-             {"select K.NUMPED_NP as K_PED, K.NUMNOTA_NP as K_NF, K.SERIENOTA_NP as K_SER, K.FILIAL_NP as K_FIL,",
-              "i.DTFATUR_IT, PEDIDO_IT, ITEM_IT, PROD_IT, PRODCLI_IT, PADRON_IT, PRECO_IT, ROYALTY_IT, PRECO_BRUTO_IT, "
-              "NF_IT, VRDESCTO_IT, PDESCTO_IT, TP_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, p.vrdescto_pv, PR.UN_PR",
-              "from (select distinct NP.NUMPED_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.FILIAL_NP " + Vinculos + ") K",
-              "join ITENSPV i on i.PEDIDO_IT = K.NUMPED_NP and i.FILIAL_IT = K.FILIAL_NP and i.NF_IT = K.NUMNOTA_NP "
-              "and i.SERIE_IT = K.SERIENOTA_NP",
-              "left join pedvenda p on p.num_pv = i.pedido_it",
-              "left join PRODUTO PR on PR.COD_PR = I.PROD_IT"},
-             faixa);
-    l->itensPedido_.Ler(q, 4, [&](const std::vector<Value>& v) { return origens.count(Chave::Chave({v[3], v[1], v[2]})) != 0; });
+    q.setLines({"select K.NUMPED_NP as K_PED, K.NUMNOTA_NP as K_NF, K.SERIENOTA_NP as K_SER, K.FILIAL_NP as K_FIL,",
+                "i.DTFATUR_IT, PEDIDO_IT, ITEM_IT, PROD_IT, PRODCLI_IT, PADRON_IT, PRECO_IT, ROYALTY_IT, PRECO_BRUTO_IT, "
+                "NF_IT, VRDESCTO_IT, PDESCTO_IT, TP_COMIS_IT, PERC_COMIS_IT, PERC_COMIS_FAT_IT, p.vrdescto_pv, PR.UN_PR",
+                "from (select distinct NP.NUMPED_NP, NP.NUMNOTA_NP, NP.SERIENOTA_NP, NP.FILIAL_NP " + Vinculos + ") K",
+                "join ITENSPV i on i.PEDIDO_IT = K.NUMPED_NP and i.FILIAL_IT = K.FILIAL_NP and i.NF_IT = K.NUMNOTA_NP "
+                "and i.SERIE_IT = K.SERIENOTA_NP",
+                "left join pedvenda p on p.num_pv = i.pedido_it",
+                "left join PRODUTO PR on PR.COD_PR = I.PROD_IT"});
+    for (const Lote& lote : lotes) {
+        lote.Vincular(q);
+        l->itensPedido_.Acrescentar(q, 4, [&](const std::vector<Value>& v) { return daOrigem(v[3], v[1], v[2]); });
+    }
 
     consistente.end();
     return l;

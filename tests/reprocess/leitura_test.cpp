@@ -62,7 +62,7 @@ TEST_F(LeituraReprocessa, ReadsInAFixedNumberOfStatementsWhateverTheCopiesOrders
         int copias, pedidos, itens;
     };
     std::vector<std::uint64_t> leituras;
-    for (const Caso& c : {Caso{2, 1, 1}, Caso{6, 3, 4}}) {
+    for (const Caso& c : {Caso{2, 1, 1}, Caso{6, 3, 4}, Caso{130, 1, 2}}) {
         for (const char* t : {"NOTASAI", "ITENSNS", "NOTASAI_PEDVEND", "ITENSPVGRADE", "ITENSPV", "PEDVENDA"})
             db.exec(std::string("delete from ") + t);
         for (int i = 1; i <= c.copias; ++i) copia(1, FormatFloat("000000", i), c.pedidos, c.itens);
@@ -85,6 +85,9 @@ TEST_F(LeituraReprocessa, ReadsInAFixedNumberOfStatementsWhateverTheCopiesOrders
     }
     EXPECT_EQ(leituras[1], leituras[0]);
     EXPECT_LT(leituras[0], 30u); // the parameters, one by one, and the read set's five statements
+    // Past 100 numbers of a branch, a second statement of each of the five.
+    EXPECT_GT(leituras[2], leituras[0]);
+    EXPECT_LE(leituras[2], leituras[0] + 5);
 }
 
 TEST_F(LeituraReprocessa, UntickedCopiesAmongTheTickedOnesStayAsTheyAre) {
