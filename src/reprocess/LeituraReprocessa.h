@@ -2,9 +2,9 @@
 // The reprocessing's read set: everything the per-copy steps read from the database (each ticked
 // copy's item copies, its source invoice's order links, those orders' model rows and the order
 // items billed on the invoice), read for all ticked copies at once before the first of them, in
-// set-based statements (a few for every hundred ticked numbers of a branch or orders), kept in memory
-// for the length of the walk. The
-// steps find here the rows their own statements would have returned, in the same order.
+// set-based statements (a few for every hundred ticked numbers of a branch, or orders), kept in
+// memory for the length of the walk. The steps find here the rows their own statements would
+// have returned, in the same order.
 #include "billing/PedidosEmConjunto.h"
 #include "billing/TabelaAgrupada.h"
 #include "platform/core/DateTime.h"
