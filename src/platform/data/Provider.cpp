@@ -29,8 +29,8 @@ ApplyResult Provider::applyUpdates(const std::vector<FieldDef>& fields, std::siz
     ApplyResult result;
     result.applied.assign(count, false);
     if (count == 0) return result;
-    beginApply(delta);
     try {
+        beginApply(delta);
         const auto one = [&](std::size_t i, const RowChange& change) {
             try {
                 applyChange(delta, change);

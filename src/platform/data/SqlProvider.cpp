@@ -320,6 +320,8 @@ void SqlProvider::finishApply() {
 }
 
 void SqlProvider::abortApply() noexcept {
+    // A statement meant to go with the apply fails with it: the caller's work is undone whole.
+    pending_.reset();
     if (!plan_) return;
     plan_->statements.clear();
     plan_->blocks.reset();

@@ -38,7 +38,8 @@ public:
     const std::string& updateTable() const { return updateTable_; }
     // A statement (of any table) sent in the same call as the first block of the next apply,
     // before its rows; its values are kept here. sendAlone() sends it by itself when no block
-    // carried it (an apply with nothing to write, or one that failed).
+    // carried it (an apply with nothing to write, or one whose rows went one at a time). An apply
+    // that raises drops it: the caller's work fails whole.
     void sendWithNextApply(BlockStatement statement, std::vector<Value> values);
     void sendAlone();
 

@@ -321,3 +321,21 @@ TEST(BlockWrites, AStatementOfAnotherTableGoesInTheFirstBlocksCall) {
         }
     }
 }
+
+TEST(BlockWrites, AStatementMeantForAnApplyThatFailedIsNeverSentLater) {
+    for (bool blocks : {false, true}) {
+        Side side(blocks);
+        side.openOn("select * from ITENS where DOCTO = '999999'");
+        for (int i = 1; i <= 10; ++i) side.add(i, "ok");
+        side.db.exec("insert into ITENS (FILIAL, DOCTO, ITEM) values (2, '000002', 5)");
+        BlockStatement link{ChangeKind::Update, {"NUMPED"}, {{"FILIAL", false}}, {}, "LINKS", false};
+        side.provider.sendWithNextApply(link, {Value::fromString("SENT"), Value::fromInteger(1)});
+        EXPECT_TRUE(Apply(side, 0).thrown) << blocks;
+        side.provider.sendAlone();
+        side.db.exec("delete from ITENS where FILIAL = 2");
+        EXPECT_EQ(side.ds.applyUpdates(0), 0) << blocks;
+        side.provider.sendAlone();
+        EXPECT_EQ(side.table("select count(*) from ITENS where FILIAL = 2"), "10;") << blocks;
+        EXPECT_EQ(side.table("select count(*) from LINKS where NUMPED = 'SENT'"), "0;") << blocks;
+    }
+}
