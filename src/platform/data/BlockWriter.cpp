@@ -96,21 +96,21 @@ std::string BlockWriter::Text(std::span<const BlockStatement> statements, const 
         const BlockStatement& st = statements[runs[r].first];
         const std::string table = QuotedName(st.table.empty() ? table_ : UpperCase(st.table));
         const std::string length = "N" + std::to_string(r + 1);
+        const auto input = [&](const std::string& column) {
+            const std::string name = Input(++n);
+            declare(name, "type of column " + table + "." + QuotedName(column));
+            return "::" + name;
+        };
+        const auto where = [&] {
+            std::string text;
+            for (std::size_t i = 0; i < st.where.size(); ++i) {
+                text += (i == 0 ? " where " : " and ") + QuotedName(st.where[i].column);
+                text += st.where[i].isNull ? " is null" : " = " + input(st.where[i].column);
+            }
+            return text;
+        };
         if (runs[r].padded > 1) declare(length, "integer");
         for (std::size_t j = 1; j <= runs[r].padded; ++j) {
-            const auto input = [&](const std::string& column) {
-                const std::string name = Input(++n);
-                declare(name, "type of column " + table + "." + QuotedName(column));
-                return "::" + name;
-            };
-            const auto where = [&] {
-                std::string text;
-                for (std::size_t i = 0; i < st.where.size(); ++i) {
-                    text += (i == 0 ? " where " : " and ") + QuotedName(st.where[i].column);
-                    text += st.where[i].isNull ? " is null" : " = " + input(st.where[i].column);
-                }
-                return text;
-            };
             std::string statement;
             switch (st.kind) {
             case ChangeKind::Insert: {
