@@ -1,5 +1,6 @@
 #include "billing/PedidosEmConjunto.h"
 
+#include "platform/core/Format.h"
 #include "platform/sql/Query.h"
 
 namespace fat::billing {
@@ -28,7 +29,7 @@ std::vector<std::string> LinhasItensPedidos(const std::string& pedidos) {
 
 void LerPedidos(sql::Query& q, PedidosLidos& destino, const std::unordered_set<std::string>* apenas) {
     for (q.open(); !q.eof(); q.next()) {
-        std::string pedido = SemBrancosFinais(q.field(0).asString());
+        std::string pedido = TrimTrailingBlanks(q.field(0).asString());
         if (!apenas || apenas->count(pedido)) destino[std::move(pedido)].Pedido = LerLinhaPedido(q);
     }
     q.close();
@@ -36,15 +37,10 @@ void LerPedidos(sql::Query& q, PedidosLidos& destino, const std::unordered_set<s
 
 void LerItensPedidos(sql::Query& q, PedidosLidos& destino, const std::unordered_set<std::string>* apenas) {
     for (q.open(); !q.eof(); q.next()) {
-        std::string pedido = SemBrancosFinais(q.field(0).asString());
+        std::string pedido = TrimTrailingBlanks(q.field(0).asString());
         if (!apenas || apenas->count(pedido)) destino[std::move(pedido)].Itens.push_back(LerLinhaItemPedido(q));
     }
     q.close();
-}
-
-std::string SemBrancosFinais(std::string texto) {
-    texto.erase(texto.find_last_not_of(' ') + 1);
-    return texto;
 }
 
 } // namespace fat::billing

@@ -30,7 +30,5 @@ void LerPedidos(sql::Query& consulta, PedidosLidos& destino, const std::unordere
 void LerItensPedidos(sql::Query& consulta, PedidosLidos& destino,
                      const std::unordered_set<std::string>* apenas = nullptr);
 
-std::string SemBrancosFinais(std::string texto);
-
 } // namespace billing
 } // namespace fat

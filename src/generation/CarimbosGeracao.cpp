@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Win1252.h"
 #include "platform/data/BlockWriter.h"
-#include "platform/sql/DatabaseError.h"
+#include "platform/data/SqlStatements.h"
 #include "platform/sql/Query.h"
 
 #include <algorithm>
@@ -12,7 +12,12 @@
 namespace fat::generation {
 namespace {
 
-constexpr long ErroAritmetico = 335544321L; // isc_arith_except
+// update NOTASAI set DTGERACONT_NS = :data where FILIAL_NS = ... and DTGERACONT_NS is null: only
+// a row still pending is stamped; one that another workstation stamped or wrote off after this
+// load must not be generated again nor lose that user's stamp.
+const std::vector<std::string> Colunas = {"DTGERACONT_NS"};
+const std::vector<data::WhereColumn> Onde = {
+    {"FILIAL_NS", false}, {"DOCTO_NS", false}, {"SERIE_NS", false}, {"DTGERACONT_NS", true}};
 
 } // namespace
 
@@ -22,10 +27,6 @@ void CarimbosGeracao::Registrar(int filial, const std::string& numero, const std
 }
 
 void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
-    // update NOTASAI set DTGERACONT_NS = :data where FILIAL_NS = ... and DTGERACONT_NS is null
-    const std::vector<std::string> colunas = {"DTGERACONT_NS"};
-    const std::vector<data::WhereColumn> onde = {
-        {"FILIAL_NS", false}, {"DOCTO_NS", false}, {"SERIE_NS", false}, {"DTGERACONT_NS", true}};
     data::BlockWriter escrita(conexao, "NOTASAI");
     const std::size_t porBloco = data::BlockWriter::Capacity(4) / 2; // updates
     std::vector<data::BlockStatement> bloco;
@@ -34,14 +35,14 @@ void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
         bloco.clear();
         for (std::size_t i = inicio; i < fim; ++i) {
             const Carimbo& c = carimbos_[i];
-            bloco.push_back({data::ChangeKind::Update, colunas, onde, {&c.data, &c.filial, &c.numero, &c.serie}, "", true});
+            bloco.push_back({data::ChangeKind::Update, Colunas, Onde, {&c.data, &c.filial, &c.numero, &c.serie}, "", true});
         }
         try {
             escrita.Run(bloco);
-        } catch (const sql::DatabaseError& e) {
-            // A stamp that touched no row fails the block with an arithmetic error; any other
-            // error (a lock conflict, a trigger's) is the database's and ends the save as it is.
-            if (e.gdsCode() != ErroAritmetico) throw;
+        } catch (const Error& e) {
+            // A stamp that touched no row fails the block; any other error (a lock conflict, a
+            // trigger's) is the database's and ends the save as it is.
+            if (!data::BlockWriter::RowCountFailed(e)) throw;
             // Nothing of the block remains: one stamp at a time finds the one that failed.
             GravarUmPorUm(conexao, inicio, fim);
         }
@@ -50,16 +51,13 @@ void CarimbosGeracao::Gravar(sql::Connection& conexao) const {
 
 void CarimbosGeracao::GravarUmPorUm(sql::Connection& conexao, std::size_t inicio, std::size_t fim) const {
     sql::Query carimbo(conexao);
-    carimbo.setLines({"update NOTASAI", "set DTGERACONT_NS=:DATA", "where FILIAL_NS=:FIL", "and DOCTO_NS=:DOC",
-                      "and SERIE_NS=:SER", "and DTGERACONT_NS is null"});
+    carimbo.setSql(data::UpdateStatement("NOTASAI", Colunas, Onde));
     for (std::size_t i = inicio; i < fim; ++i) {
         const Carimbo& c = carimbos_[i];
-        carimbo.paramByName("DATA").setValue(c.data);
-        carimbo.paramByName("FIL").setValue(c.filial);
-        carimbo.paramByName("DOC").setValue(c.numero);
-        carimbo.paramByName("SER").setValue(c.serie);
-        // Only a row still pending is stamped: one that another workstation stamped or wrote off
-        // after this load must not be generated again nor lose that user's stamp.
+        carimbo.paramByName("P1").setValue(c.data);
+        carimbo.paramByName("K1").setValue(c.filial);
+        carimbo.paramByName("K2").setValue(c.numero);
+        carimbo.paramByName("K3").setValue(c.serie);
         if (carimbo.execSql() != 1)
             throw Error(Win1252("A nota fiscal ") + c.numero.asString() + Win1252(" série ") + c.serie.asString() +
                         Win1252(" da filial ") + c.filial.asString() +

@@ -5,6 +5,7 @@
 
 #include "datamodule/TDM.h"
 #include "platform/core/Format.h"
+#include "platform/sql/KeyList.h"
 #include "platform/sql/Query.h"
 
 #include <cmath>
@@ -17,11 +18,6 @@ namespace {
 constexpr std::size_t ParesPorConsulta = 500;
 constexpr std::size_t CodigosPorConsulta = 100;
 
-std::string SemBrancosFinais(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 std::string Chave(std::initializer_list<std::string> partes) {
     std::string chave;
     for (const auto& p : partes) chave += p + '\x1f';
@@ -30,13 +26,6 @@ std::string Chave(std::initializer_list<std::string> partes) {
 
 std::string ChaveData(TDateTime data, bool soData) {
     return FormatFloat("0.##########", soData ? std::floor(data) : data);
-}
-
-// ":P1, :P2, ... :Pn"
-std::string Lista(const char* prefixo, std::size_t n) {
-    std::string texto;
-    for (std::size_t i = 1; i <= n; ++i) texto += (i > 1 ? ", :" : ":") + std::string(prefixo) + std::to_string(i);
-    return texto;
 }
 
 // " where (NUMERO = :N1 and FILIAL = :F1) or ... (NUMERO = :Nn and FILIAL = :Fn)": the pairs go
@@ -74,14 +63,14 @@ void PorLotes(sql::Query& q, const std::string& texto, const std::set<Par>& pare
 
 bool LeituraGravacao::ItemCopiaExiste(std::int64_t filial, const std::string& numero, const std::string& serie,
                                       std::int64_t item) const {
-    return itensCopia_.count(Chave({std::to_string(filial), SemBrancosFinais(numero), SemBrancosFinais(serie),
+    return itensCopia_.count(Chave({std::to_string(filial), TrimTrailingBlanks(numero), TrimTrailingBlanks(serie),
                                     std::to_string(item)})) != 0;
 }
 
 std::vector<LeituraGravacao::Linha> LeituraGravacao::TomarDuplicatasNota(std::int64_t filial, const std::string& numero,
                                                                         TDateTime emissao, const std::string& serie) {
-    const auto it = duplicatas_.find(Chave({std::to_string(filial), SemBrancosFinais(numero),
-                                            ChaveData(emissao, emissaoSoData_), SemBrancosFinais(serie)}));
+    const auto it = duplicatas_.find(Chave({std::to_string(filial), TrimTrailingBlanks(numero),
+                                            ChaveData(emissao, emissaoSoData_), TrimTrailingBlanks(serie)}));
     if (it == duplicatas_.end()) return {};
     std::vector<Linha> linhas = std::move(it->second);
     duplicatas_.erase(it);
@@ -91,7 +80,7 @@ std::vector<LeituraGravacao::Linha> LeituraGravacao::TomarDuplicatasNota(std::in
 data::ProviderData LeituraGravacao::CondicaoPagamento(const std::string& codigo) const {
     data::ProviderData dados;
     dados.fields = camposCondicao_;
-    if (const auto it = condicoes_.find(SemBrancosFinais(codigo)); it != condicoes_.end()) dados.rows = it->second;
+    if (const auto it = condicoes_.find(TrimTrailingBlanks(codigo)); it != condicoes_.end()) dados.rows = it->second;
     return dados;
 }
 
@@ -113,8 +102,8 @@ std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
     // The item copies already stored under the copies' branches.
     PorLotes(dm.sqlConsItensNs, "select FILIAL_SA, DOCTO_SA, SERIE_SA, ITEM_SA from ITENSNS" + Pares("DOCTO_SA", "FILIAL_SA"),
              copias, [&](const sql::Query& q) {
-                 leitura->itensCopia_.insert(Chave({q.field(0).asString(), SemBrancosFinais(q.field(1).asString()),
-                                                   SemBrancosFinais(q.field(2).asString()), q.field(3).asString()}));
+                 leitura->itensCopia_.insert(Chave({q.field(0).asString(), TrimTrailingBlanks(q.field(1).asString()),
+                                                   TrimTrailingBlanks(q.field(2).asString()), q.field(3).asString()}));
              });
 
     // The ERP's receivables of the invoices in their own branches, copied when GERARCOPIADUP is "S".
@@ -130,9 +119,9 @@ std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
                          leitura->emissaoSoData_ = q.columns()[static_cast<std::size_t>(emis)].type == DataType::Date;
                      }
                      const std::string chave =
-                         Chave({q.field(fil).asString(), SemBrancosFinais(q.field(num).asString()),
+                         Chave({q.field(fil).asString(), TrimTrailingBlanks(q.field(num).asString()),
                                 q.field(emis).isNull() ? std::string() : ChaveData(q.field(emis).asDateTime(), leitura->emissaoSoData_),
-                                SemBrancosFinais(q.field(ser).asString())});
+                                TrimTrailingBlanks(q.field(ser).asString())});
                      leitura->duplicatas_[chave].push_back(q.row());
                  });
     }
@@ -141,17 +130,18 @@ std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
     if (!codigos.empty()) {
         sql::Query& q = dm.sqlCondPagto;
         q.close();
-        q.setSql("select * from CONDPAGTO where NUM_CP = '98' and COD_CP in (" + Lista("C", CodigosPorConsulta) + ")");
+        q.setSql("select * from CONDPAGTO where NUM_CP = '98' and COD_CP in (" +
+                 sql::ParameterList("C", CodigosPorConsulta) + ")");
         const std::vector<std::string> lista(codigos.begin(), codigos.end());
         for (std::size_t c = 0; c < lista.size(); c += CodigosPorConsulta) {
-            for (std::size_t i = 0; i < CodigosPorConsulta; ++i)
-                q.paramByName("C" + std::to_string(i + 1)).setAsString(lista[std::min(c + i, lista.size() - 1)]);
+            sql::BindKeyList(q, "C", std::span(lista).subspan(c, std::min(CodigosPorConsulta, lista.size() - c)),
+                             CodigosPorConsulta);
             q.open();
             if (leitura->camposCondicao_.empty())
                 for (const auto& coluna : q.columns()) leitura->camposCondicao_.push_back(data::FieldDef::fromColumn(coluna));
             const int codigo = q.fieldIndex("COD_CP");
             for (; !q.eof(); q.next())
-                leitura->condicoes_[SemBrancosFinais(q.field(codigo).asString())].push_back(q.row());
+                leitura->condicoes_[TrimTrailingBlanks(q.field(codigo).asString())].push_back(q.row());
             q.close();
         }
     }

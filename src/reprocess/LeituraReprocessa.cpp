@@ -14,6 +14,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/sql/KeyList.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/Transaction.h"
 
@@ -34,19 +35,20 @@ std::string ChaveCopia(const CopiaMarcada& c) {
     return ChaveCopia(Value::fromInteger(c.filial), Value::fromString(c.docto), Value::fromString(c.serie));
 }
 
-// Keys a statement takes in one list; a list is padded with its last key, so that every
-// statement of a kind has one text.
+// Keys a statement takes in one list (sql::BindKeyList).
 constexpr std::size_t PorLista = 100;
 
-std::string Lista(const std::string& coluna, char prefixo) {
-    std::string texto = coluna + " in (";
-    for (std::size_t i = 1; i <= PorLista; ++i) texto += (i > 1 ? ", :" : ":") + std::string(1, prefixo) + std::to_string(i);
-    return texto + ")";
+std::string Lista(const std::string& coluna, const std::string& prefixo) {
+    return coluna + " in (" + sql::ParameterList(prefixo, PorLista) + ")";
 }
 
-void VincularLista(sql::Query& q, char prefixo, const std::vector<std::string>& valores) {
-    for (std::size_t i = 0; i < PorLista; ++i)
-        q.paramByName(prefixo + std::to_string(i + 1)).setAsString(valores[std::min(i, valores.size() - 1)]);
+// "(FILIAL = :FIL and NUMERO = :D1) or ...": the engine finds each pair through an index that
+// starts with the branch, where "FILIAL = :FIL and NUMERO in (...)" reads every row of the branch.
+std::string Pares(const std::string& filial, const std::string& numero) {
+    std::string texto;
+    for (std::size_t i = 1; i <= PorLista; ++i)
+        texto += (i > 1 ? " or (" : "(") + filial + " = :FIL and " + numero + " = :D" + std::to_string(i) + ")";
+    return texto;
 }
 
 // Ticked copies of one branch, at most PorLista numbers, bound to :FIL (the copies' branch), :ORI
@@ -61,13 +63,13 @@ struct Lote {
         };
         vincular("FIL", filial);
         vincular("ORI", filial / 100);
-        VincularLista(q, 'D', doctos);
+        sql::BindKeyList(q, "D", doctos, PorLista);
     }
 };
 
 std::vector<Lote> Lotes(const std::vector<CopiaMarcada>& copias) {
     std::map<int, std::set<std::string>> porFilial;
-    for (const auto& c : copias) porFilial[c.filial].insert(billing::SemBrancosFinais(c.docto));
+    for (const auto& c : copias) porFilial[c.filial].insert(TrimTrailingBlanks(c.docto));
     std::vector<Lote> lotes;
     for (const auto& [filial, doctos] : porFilial)
         for (const std::string& d : doctos) {
@@ -81,7 +83,7 @@ std::vector<Lote> Lotes(const std::vector<CopiaMarcada>& copias) {
 // The order links of a batch's source invoices, as sqlNotaPed selects them (a branch above 0,
 // an order with a customer).
 const std::string Vinculos = "from NOTASAI_PEDVEND NP left join PEDVENDA PV on NP.NUMPED_NP = PV.NUM_PV"
-                             " where " + Lista("NP.NUMNOTA_NP", 'D') + " and NP.FILIAL_NP = :ORI"
+                             " where " + Lista("NP.NUMNOTA_NP", "D") + " and NP.FILIAL_NP = :ORI"
                              " and NP.FILIAL_NP > 0 and PV.codcli_pv IS NOT NULL";
 
 std::size_t Coluna(const sql::Query& q, const char* nome) {
@@ -121,7 +123,7 @@ billing::TabelaAgrupada::Grupo LeituraReprocessa::PedidosNota(int filialOrigem, 
 
 const DadosPedido& LeituraReprocessa::Pedido(const std::string& pedido) const {
     static const DadosPedido nenhum;
-    const auto it = pedidos_.find(billing::SemBrancosFinais(pedido));
+    const auto it = pedidos_.find(TrimTrailingBlanks(pedido));
     return it == pedidos_.end() ? nenhum : it->second;
 }
 
@@ -152,7 +154,7 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
     sql::Query q(dm.sqlCon);
 
     // The item copies (AbrirItensCopia), whole rows: the buffer deletes them as they are stored.
-    q.setLines({"select I.* from ITENSNS I", "where I.FILIAL_SA = :FIL and " + Lista("I.DOCTO_SA", 'D')});
+    q.setLines({"select I.* from ITENSNS I", "where " + Pares("I.FILIAL_SA", "I.DOCTO_SA")});
     for (const Lote& lote : lotes) {
         lote.Vincular(q);
         q.open();
@@ -182,19 +184,20 @@ std::unique_ptr<LeituraReprocessa> LerReprocessa(TDM& dm, const std::vector<Copi
         lote.Vincular(q);
         l->pedidosNota_.Acrescentar(q, 3, [&](const std::vector<Value>& v) {
             if (!daOrigem(v[0], v[1], v[2])) return false;
-            pedidosMarcados.insert(billing::SemBrancosFinais(v[3].asString()));
+            pedidosMarcados.insert(TrimTrailingBlanks(v[3].asString()));
             return true;
         });
     }
 
     // The order model's two statements for every order of those links, each order once.
     const std::vector<std::string> ordens(pedidosMarcados.begin(), pedidosMarcados.end());
-    const std::string pedidos = "(select PV.NUM_PV as NUMPED_NP from PEDVENDA PV where " + Lista("PV.NUM_PV", 'P') + ") K";
+    const std::string pedidos = "(select PV.NUM_PV as NUMPED_NP from PEDVENDA PV where " + Lista("PV.NUM_PV", "P") + ") K";
+    std::vector<std::string> itensPedidos = billing::LinhasItensPedidos(pedidos);
+    itensPedidos.push_back("where " + Lista("I.PEDIDO_IT", "P")); // the items by their key, not all read for the join
     for (const bool itens : {false, true}) {
-        q.setLines(itens ? billing::LinhasItensPedidos(pedidos) : billing::LinhasPedidos(pedidos));
+        q.setLines(itens ? itensPedidos : billing::LinhasPedidos(pedidos));
         for (std::size_t i = 0; i < ordens.size(); i += PorLista) {
-            VincularLista(q, 'P', {ordens.begin() + static_cast<std::ptrdiff_t>(i),
-                                   ordens.begin() + static_cast<std::ptrdiff_t>(std::min(i + PorLista, ordens.size()))});
+            sql::BindKeyList(q, "P", std::span(ordens).subspan(i, std::min(PorLista, ordens.size() - i)), PorLista);
             if (itens)
                 billing::LerItensPedidos(q, l->pedidos_);
             else

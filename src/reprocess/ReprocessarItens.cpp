@@ -3,20 +3,20 @@
 // value; the copy's value is rewritten when it changed.
 //
 // Over a network, everything the steps read is read for all ticked copies before the first of
-// them (the read set), so that the walk itself only writes. Each copy is written on its own (the value update
-// and the item copies together), so a copy is rewritten whole or not at all; the copies before a
-// failing one keep their changes, since an error ends the walk at the copy it happens in. One
-// transaction carries the walk and each copy ends with a retaining commit: the copy's work is
-// then permanent and a rollback undoes only the copy after it. Against a commit and a new start
-// per copy this saves a call to the server per copy: at a distant server the calls, not the
-// work, are what a copy costs (value update, item copies in one apply, commit).
+// them (the read set), so that the walk itself only writes. Each copy is written on its own (the
+// value update and the item copies together), so a copy is rewritten whole or not at all; the
+// copies before a failing one keep their changes, since an error ends the walk at the copy it
+// happens in. One transaction carries the walk and each copy ends with a retaining commit: the
+// copy's work is then permanent and a rollback undoes only the copy after it. Against a commit
+// and a new start per copy this saves a call to the server per copy: at a distant server the
+// calls, not the work, are what a copy costs (value update, item copies in one apply, commit).
 #include "datamodule/TDM.h"
 
 #include "platform/core/Format.h"
 #include "platform/data/DataSetGuards.h"
+#include "platform/data/RowsProvider.h"
 #include "platform/sql/Transaction.h"
 #include "reprocess/LeituraReprocessa.h"
-#include "platform/data/RowsProvider.h"
 
 #include <optional>
 

@@ -50,7 +50,7 @@ inline std::int64_t RunningStatements(const std::string& text, const std::vector
 } // namespace detail
 
 inline SaveStatement KindOf(const std::string& sqlText, const std::vector<Value>& params) {
-    static const std::string stamp = "update NOTASAI", insert = "insert into \"";
+    static const std::string stamp = "update \"NOTASAI\" set \"DTGERACONT_NS\"", insert = "insert into \"";
     const bool block = sqlText.rfind("execute block", 0) == 0;
     if (!block) {
         if (sqlText.rfind(stamp, 0) == 0) return {"stamp", 1};
@@ -63,10 +63,7 @@ inline SaveStatement KindOf(const std::string& sqlText, const std::vector<Value>
         const std::string table = sqlText.substr(name, sqlText.find('"', name) - name);
         return {table, detail::RunningStatements(sqlText, params, insert + table + "\"")};
     }
-    // A stamp in a block names the table and its column quoted or not.
-    if (const std::int64_t n = detail::RunningStatements(sqlText, params, "update \"NOTASAI\" set \"DTGERACONT_NS\"") +
-                               detail::RunningStatements(sqlText, params, "update NOTASAI set DTGERACONT_NS"))
-        return {"stamp", n};
+    if (const std::int64_t n = detail::RunningStatements(sqlText, params, stamp)) return {"stamp", n};
     return {};
 }
 

@@ -3,10 +3,13 @@
 // reprocessing starts; through a server a few milliseconds away it writes the rows of the
 // embedded run.
 #include "ReprocessFixture.h"
+#include "platform/sql/Transaction.h"
 
 #include "db/ConfigurarConexao.h"
 #include "db/TCRSQLConnection.h"
 #include "delay_proxy/DelayProxy.h"
+#include "platform/sql/Query.h"
+#include "reprocess/LeituraReprocessa.h"
 #include "salesorder/TPedVenda.h"
 #include "support/ServerDatabase.h"
 
@@ -127,6 +130,75 @@ TEST_F(LeituraReprocessa, ACopyIsRebuiltFromTheDatabaseAsItStandsWhenTheReproces
     EXPECT_EQ(valores(100, "000001"), "58.00|58.00");
     EXPECT_EQ(produtos(100, "000002"), "PR1x2 ") << "ticked, so rebuilt like any other";
     EXPECT_EQ(valores(100, "000002"), "22.00|22.00");
+}
+
+// Records this connection has read so far, through an index or in storage order.
+std::int64_t RegistrosLidos(sql::Connection& c) {
+    // The monitoring tables hold still for a transaction: a transaction of its own sees them now.
+    sql::Transaction agora(c);
+    sql::Query q(c);
+    q.setSql("select sum(R.MON$RECORD_IDX_READS + R.MON$RECORD_SEQ_READS) from MON$ATTACHMENTS A"
+             " join MON$RECORD_STATS R on R.MON$STAT_ID = A.MON$STAT_ID"
+             " where A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    q.open();
+    const std::int64_t lidos = q.field(0).asInteger();
+    q.close();
+    agora.commit();
+    return lidos;
+}
+
+TEST_F(LeituraReprocessa, ReadsTheRowsOfTheTickedCopiesOnlyHoweverFarApartTheyAre) {
+    // Ticked: 100/000001 and 200/000090, each with two orders of three items. The records read
+    // for them alone are measured; then copies numbered between them are added in both branches,
+    // unticked, and the ticked ones read again: the same records.
+    copia(1, "000001", 2, 3);
+    copia(2, "000090", 2, 3);
+    const std::vector<reprocess::CopiaMarcada> marcadas{{100, "000001", "1"}, {200, "000090", "1"}};
+    std::vector<std::string> textos;
+    dm.sqlCon.setStatementObserver([&](const std::string& texto, const std::vector<Value>&) { textos.push_back(texto); });
+    const auto ler = [&] {
+        const std::int64_t antes = RegistrosLidos(dm.sqlCon);
+        const auto leitura = reprocess::LerReprocessa(dm, marcadas);
+        EXPECT_EQ(leitura->ItensCopia(marcadas[1]).rows.size(), 1u);
+        EXPECT_EQ(leitura->PedidosNota(2, "000090", "1").size(), 2u);
+        return RegistrosLidos(dm.sqlCon) - antes;
+    };
+    const std::int64_t sos = ler();
+    for (int n = 2; n < 90; ++n)
+        for (int filial : {1, 2}) copia(filial, FormatFloat("000000", n), 2, 3);
+    const std::int64_t entreOutras = ler();
+    dm.sqlCon.setStatementObserver({});
+    EXPECT_GT(sos, 0);
+    // The copies between them hold over 1,500 rows (item copies, links, orders, order items); what
+    // the engine reads besides the ticked copies' rows (index pages of the links' table, which has
+    // no key) stays well below that.
+    EXPECT_LT(entreOutras, sos + 300) << "the unticked copies between them were read";
+    for (const std::string& t : textos) EXPECT_EQ(UpperCase(t).find("BETWEEN"), std::string::npos) << t;
+}
+
+TEST_F(LeituraReprocessa, AnOrderBilledOnSeveralTickedInvoicesIsReadOnce) {
+    // Nine branches; the source invoices of 100 and 900 share an order, one item billed on each.
+    Item primeiro{.item = "1", .prod = "A", .preco = 10, .bruto = 10, .grade = {{"38", 3}}, .nota = {1, "000001", "1"}};
+    Item segundo{.item = "2", .prod = "B", .preco = 20, .bruto = 20, .grade = {{"38", 4}}, .nota = {9, "000001", "1"}};
+    pedido("PX", {primeiro, segundo});
+    db.exec("update ITENSPV set DTFATUR_IT = '" + std::string(Emissao) + "' where PEDIDO_IT = 'PX'");
+    for (int filial : {1, 9}) {
+        notaSai({.filial = filial, .docto = "000001", .valor = 100});
+        notaSai({.filial = filial * 100, .docto = "000001", .valor = 90, .vrmerc = 90});
+        itemCopia(filial * 100, "000001", 1, "OLD", 80);
+        inserir("NOTASAI_PEDVEND", {{"FILIAL_NP", I(filial)}, {"NUMNOTA_NP", T("000001")}, {"SERIENOTA_NP", T("1")},
+                                    {"NUMPED_NP", T("PX")}});
+    }
+    for (int filial = 2; filial <= 8; ++filial) copia(filial, "000001");
+    listar();
+    ASSERT_EQ(dm.cdsNFVrDif.recordCount(), 9);
+    marcar();
+    dm.ReprocessarItens();
+    EXPECT_EQ(produtos(100, "000001"), "Ax3 ");
+    EXPECT_EQ(produtos(900, "000001"), "Bx4 ");
+    for (int filial = 2; filial <= 8; ++filial) EXPECT_EQ(produtos(filial * 100, "000001"), "PR1x2 ") << filial;
+    const auto leitura = reprocess::LerReprocessa(dm, {{100, "000001", "1"}, {900, "000001", "1"}});
+    EXPECT_EQ(leitura->Pedido("PX").Itens.size(), 2u) << "once, not once per invoice";
 }
 
 // Every item copy of the copies and every copy's values, one line each, in key order.

@@ -22,6 +22,11 @@ std::string Trim(const std::string& text) {
     return text.substr(b, e - b);
 }
 
+std::string TrimTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 std::string UpperCase(const std::string& text) {
     std::string r = text;
     for (char& c : r)

@@ -42,6 +42,8 @@ TDateTime StrToDate(const std::string& text);
 std::string DateToStr(TDateTime value);
 
 std::string Trim(const std::string& text);
+// The text without its trailing blanks, as the database compares texts (CHAR columns pad them).
+std::string TrimTrailingBlanks(std::string text);
 std::string UpperCase(const std::string& text); // ASCII letters only, bytes kept otherwise
 // 'abc' -> "'abc'"; inner quotes doubled.
 std::string QuotedStr(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/sql/DatabaseError.h"
 #include "platform/sql/Query.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t MaxValues = 12000;
 
 std::string Input(std::size_t n) { return "A" + std::to_string(n); }
+
+constexpr long ArithmeticError = 335544321L; // isc_arith_except, which "1 / 0" raises
 
 } // namespace
 
@@ -165,6 +168,11 @@ void BlockWriter::Run(std::span<const BlockStatement> statements) {
     }
     if (k != inputs.size()) throw Error("block of table '" + table_ + "': fewer values than inputs");
     block.run();
+}
+
+bool BlockWriter::RowCountFailed(const Error& failure) {
+    const auto* database = dynamic_cast<const sql::DatabaseError*>(&failure);
+    return database && database->gdsCode() == ArithmeticError;
 }
 
 } // namespace fat::data

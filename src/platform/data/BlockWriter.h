@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Errors.h"
 #include "platform/data/Delta.h"
 #include "platform/data/SqlStatements.h"
 
@@ -61,6 +62,9 @@ public:
     // exactly one row. Raises when the block failed (the database's error, or a division by zero
     // for a row count other than one): nothing of it then remains.
     void Run(std::span<const BlockStatement> statements);
+    // Whether a block failed the way its row-count check fails it (an arithmetic error): some
+    // update or delete touched no row or several; the database's other errors are its own.
+    static bool RowCountFailed(const Error& failure);
 
 private:
     sql::Connection& connection_;

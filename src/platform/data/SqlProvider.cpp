@@ -265,26 +265,19 @@ Provider::BlockOutcome SqlProvider::applyBlock(const Delta& delta, std::span<con
         statements.push_back(std::move(*st));
     }
     if (!plan_->blocks) plan_->blocks = std::make_unique<BlockWriter>(query_->connection(), plan_->table);
-    if (pending_) {
-        BlockStatement& first = pending_->statement;
-        first.values.clear();
-        for (const Value& v : pending_->values) first.values.push_back(&v);
-        statements.insert(statements.begin(), first);
+    if (pending_) statements.insert(statements.begin(), pending_->bound());
+    try {
+        plan_->blocks->Run(statements);
+    } catch (const Error&) {
         try {
-            plan_->blocks->Run(statements);
+            sendAlone(); // the rows go again one at a time after it
         } catch (const Error&) {
-            try {
-                sendAlone(); // the rows go again one at a time after it
-            } catch (const Error&) {
-                pendingFailed_ = true; // its own failure, which no row shares: the apply ends
-                throw;
-            }
+            pendingFailed_ = true; // its own failure, which no row shares: the apply ends
             throw;
         }
-        pending_.reset();
-        return {usable, full};
+        throw;
     }
-    plan_->blocks->Run(statements);
+    pending_.reset();
     return {usable, full};
 }
 
@@ -296,9 +289,7 @@ void SqlProvider::sendAlone() {
     if (!pending_) return;
     Pending pending = std::move(*pending_);
     pending_.reset();
-    pending.statement.values.clear();
-    for (const Value& v : pending.values) pending.statement.values.push_back(&v);
-    BlockWriter(query_->connection(), pending.statement.table).Run({&pending.statement, 1});
+    BlockWriter(query_->connection(), pending.statement.table).Run({&pending.bound(), 1});
 }
 
 // A block lost with its connection, or the failure of the statement sent with it, is not the

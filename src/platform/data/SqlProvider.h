@@ -65,6 +65,12 @@ private:
     struct Pending {
         BlockStatement statement;
         std::vector<Value> values;
+        // The statement pointing at the values kept here.
+        const BlockStatement& bound() {
+            statement.values.clear();
+            for (const Value& v : values) statement.values.push_back(&v);
+            return statement;
+        }
     };
     std::optional<Pending> pending_;
     bool pendingFailed_ = false;

@@ -47,11 +47,6 @@ void AddDpbText(std::string& dpb, char item, const std::string& value) {
 
 constexpr std::size_t StatementCacheLimit = 512;
 
-std::string Unpadded(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 } // namespace
 
 Connection::Connection() = default;
@@ -196,7 +191,7 @@ std::vector<std::string> Connection::primaryKey(const std::string& table) {
              "order by s.RDB$FIELD_POSITION");
     q.paramByName("T").setAsString(UpperCase(table));
     std::vector<std::string> key;
-    for (q.open(); !q.eof(); q.next()) key.push_back(Unpadded(q.field(0).asString()));
+    for (q.open(); !q.eof(); q.next()) key.push_back(TrimTrailingBlanks(q.field(0).asString()));
     keyCache_[UpperCase(table)] = key;
     return key;
 }
@@ -213,7 +208,7 @@ std::vector<ColumnInfo> Connection::tableColumns(const std::string& table) {
     std::vector<ColumnInfo> columns;
     for (q.open(); !q.eof(); q.next()) {
         ColumnInfo c;
-        c.name = c.origin = Unpadded(q.field(0).asString());
+        c.name = c.origin = TrimTrailingBlanks(q.field(0).asString());
         c.relation = UpperCase(table);
         const auto type = q.field(1).asInteger();
         const int scale = static_cast<int>(-q.field(5).asInteger());
