@@ -99,7 +99,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
                             leitura.get());
         leitura->LiberarNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
                              cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
-        if (NOME_EMPRESA == "PALDI" && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
+        if (Empresa.BaixaAutomaticaNaCarga && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
             cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(DataNula());
         cdsGera.post();
         // The load's datasets are never applied: a change log would only keep copies of rows.

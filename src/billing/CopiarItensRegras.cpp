@@ -37,8 +37,9 @@ PrecosCopia CalcularPrecos(TDM& dm, const ValoresLinha& v) {
     PrecosCopia p;
     p.UB = Dividir(v.VB, v.Q);        // R1
     p.UD = Dividir(v.NB - v.NL, v.Q); // R2
-    // R3: the copy carries the unbilled difference under partial billing, except for MIRCA.
-    p.P = dm.NOME_EMPRESA != "MIRCA" && dm.GeraParcial(p.UD, p.UB) ? p.UD : p.UB;
+    // R3: the copy carries the unbilled difference under partial billing, where the company
+    // prices by it.
+    p.P = dm.Empresa.PrecoCopiaPelaDiferenca && dm.GeraParcial(p.UD, p.UB) ? p.UD : p.UB;
     return p;
 }
 

@@ -9,16 +9,15 @@ namespace {
 bool Contem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
 // The rules both variants share: no partial billing for total billing (TPFATUR "T"), when B is
-// not above A, nor for TORMINA (which requires A equal to B, already excluded).
+// not above A, nor for a company without partial billing.
 bool ExcluidoSempre(const TDM& dm, Amount a, Amount b) {
     if (dm.TPFATUR == "T") return true;
     if (!(b > a)) return true;
-    return dm.NOME_EMPRESA == "TORMINA";
+    return dm.Empresa.SemFaturamentoParcial;
 }
 
 bool AVistaParcial(const TDM& dm, const std::string& prazo) {
-    // BRUVETO's cash-register terms ("CX") are never partial.
-    return !(dm.NOME_EMPRESA == "BRUVETO" && Contem(prazo, "CX"));
+    return !(dm.Empresa.CaixaNuncaParcial && Contem(prazo, "CX"));
 }
 
 bool ContraApresentacao(const std::string& prazo) { return Contem(prazo, "C/ APRES") || Contem(prazo, "C/APRES"); }

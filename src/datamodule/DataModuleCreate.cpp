@@ -25,7 +25,7 @@ void TDM::DataModuleCreate() {
 
     sqlConfig.setLines({"select NOME_EMPRESA, TPFATUR, GERARCOPIADUP", "from CONFIG"});
     sqlConfig.open();
-    NOME_EMPRESA = sqlConfig.fieldByName("NOME_EMPRESA").asString();
+    Empresa = RegrasEmpresa::De(sqlConfig.fieldByName("NOME_EMPRESA").asString());
     TPFATUR = sqlConfig.fieldByName("TPFATUR").asString();
     GERARCOPIADUP = sqlConfig.fieldByName("GERARCOPIADUP").asString();
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "company/RegrasEmpresa.h"
 #include "datamodule/TParametros.h"
 #include "datamodule/TProgresso.h"
 #include "platform/core/Amount.h"
@@ -232,7 +233,8 @@ public:
     TParametros Parametros;
     int FilGera = 0;
     bool FilGeraPorNota = false;
-    std::string NOME_EMPRESA;
+    // The company rules of CONFIG's NOME_EMPRESA.
+    RegrasEmpresa Empresa;
     std::string TPFATUR;
     std::string GERARCOPIADUP;
     // Set by the creation when the discount configuration check failed: the main button is

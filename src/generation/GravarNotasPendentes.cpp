@@ -29,18 +29,18 @@ int IdentificadorTransacao() {
 void DefinirValorCopia(TDM& dm, bool parcial, Amount pedido, Amount valorNota) {
     data::Field& valor = dm.cdsNF100.fieldByName("VALOR_NS");
     const auto somar = [&](const char* nome) { valor.setAsAmount(valor.asAmount() + dm.cdsGera.fieldByName(nome).asAmount()); };
-    const bool paldi = dm.NOME_EMPRESA == "PALDI";
+    const bool soFrete = dm.Empresa.ValorCopiaSoComFrete;
     if (parcial) {
         valor.setAsAmount(pedido - valorNota);
         somar("VRFRETE_NS");
-        if (!paldi) {
+        if (!soFrete) {
             somar("VRDESPESA_NS");
             somar("VRSEGURO_NS");
             somar("VRIPI_NS");
         }
     } else {
         valor.setAsAmount(pedido);
-        if (paldi) somar("VRFRETE_NS");
+        if (soFrete) somar("VRFRETE_NS");
     }
 }
 
@@ -98,10 +98,10 @@ void TDM::GravarNotasPendentes() {
 
                 // Stamp only.
                 const bool aVista = GeraNotaAVista();
-                const bool lorevQuebe = NOME_EMPRESA == "LOREV" || NOME_EMPRESA == "QUEBE";
-                if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((lorevQuebe || aVista) && n > 0)) {
+                const bool comParcelas = Empresa.GeraNotaSoCarimboComParcelas;
+                if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((comParcelas || aVista) && n > 0)) {
                     AtualizarDataGeracao(carimbos, filial, docto, serie, Today());
-                    if (GERARCOPIADUP == "S" && NOME_EMPRESA == "DORANE_FELTRIC") {
+                    if (GERARCOPIADUP == "S" && Empresa.CopiaNotaSoCarimbo) {
                         CopiarNota();
                         CopiarItensNota(*leitura);
                         CopiarDuplicatasExistentes(*leitura);
@@ -123,16 +123,16 @@ void TDM::GravarNotasPendentes() {
                 cdsNF100.fieldByName("NUMPARC_NS").setAsInteger(n);
                 cdsNF100.fieldByName("PRAZO_NS").setAsString(dias);
                 cdsNF100.fieldByName("VRCOMIS_ITEM_NS").setValue(gera("VRCOMIS_ITEM_FAT").value());
-                if (NOME_EMPRESA != "PALDI" && NOME_EMPRESA != "VESKOLA" && pedido == valorNota)
+                if (!Empresa.BaseComissaoNaNotaIntegral && pedido == valorNota)
                     cdsNF100.fieldByName("BASECOMIS_NS").setAsInteger(0);
                 cdsNF100.post();
 
-                if (TPFATUR == "T" || pedido > valorNota || ((lorevQuebe || aVista) && (tpNota == "I" || aVista)))
+                if (TPFATUR == "T" || pedido > valorNota || ((comParcelas || aVista) && (tpNota == "I" || aVista)))
                     GerarDuplicatasNota(*leitura);
 
                 if (GERARCOPIADUP == "S" && (parcial || pedido <= valorNota)) {
                     CopiarDuplicatasExistentes(*leitura);
-                    if (!(NOME_EMPRESA == "NUSK" && !parcial)) {
+                    if (!Empresa.BaseComissaoDasCopiasSoParcial || parcial) {
                         cdsNF100.edit();
                         cdsNF100.fieldByName("BASECOMIS_NS").setValue(cdsNF100.fieldByName("VALOR_NS").value());
                         cdsNF100.post();

@@ -45,7 +45,7 @@ void RecriarItem(TDM& dm, const Linha& linha, const std::string& pedido) {
     const Amount UD = billing::Dividir(NB - NL, Q);
     dm.TotalBruto += VB;
     const bool parcial = dm.GeraParcialReprocessa(UD, UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
-    const Amount P = dm.NOME_EMPRESA != "MIRCA" && parcial ? UD : UB;
+    const Amount P = dm.Empresa.PrecoCopiaPelaDiferenca && parcial ? UD : UB;
 
     // Merged by the order's product code: a copy under the customer's code is never found.
     const std::string produto = linha.fieldByName("PROD_IT").asString();

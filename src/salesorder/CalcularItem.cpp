@@ -9,13 +9,9 @@ namespace fat {
 
 namespace {
 
-const char* const EmpresaMIRCA = "MIRCA";
-
 double R2(double v) { return ArredondarCasas(v, 2); }
 
 } // namespace
-
-bool TPedVenda::EmpresaMirca() const { return NomeEmpresa() == EmpresaMIRCA; }
 
 bool TPedVenda::AplicarDescontosPedido() const {
     return Pedido_.DesctoAprovado != "N" || UsarPrecoBruto_;
@@ -63,16 +59,16 @@ TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
 
     // Order discounts by the company rule.
     if (AplicarDescontosPedido())
-        N = EmpresaMirca() ? DescontosPedidoMirca(N) : DescontosPedidoPadrao(item, B, N);
+        N = Regras_.DescontosPedidoSobreValorLiquido ? DescontosPedidoSobreLiquido(N) : DescontosPedidoPadrao(item, B, N);
 
     item.ValorLiquido = N;
     item.ValorBruto = B;
     return item;
 }
 
-// MIRCA: the percentages are taken on the net value less the whole money discount; the
+// The percentages are taken on the net value less the whole money discount; the
 // money discount itself is not shared out (the residual step takes it from the first item).
-double TPedVenda::DescontosPedidoMirca(double N) const {
+double TPedVenda::DescontosPedidoSobreLiquido(double N) const {
     double base = N - Pedido_.VrDesctoPv;
     if (Pedido_.DesctoPv > 0) {
         const double d = R2(base * Pedido_.DesctoPv / 100);

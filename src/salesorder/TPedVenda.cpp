@@ -31,19 +31,20 @@ const std::vector<std::string> TextoItens = {
 double Numero(const sql::Query& q, const char* campo) { return q.fieldByName(campo).asFloat(); }
 std::string Texto(const sql::Query& q, const char* campo) { return q.fieldByName(campo).asString(); }
 
+// NOME_EMPRESA of CONFIG's row; without a row, empty (the standard rules).
+RegrasEmpresa LerRegrasEmpresa(sql::Connection& connection) {
+    sql::Query empresa(connection);
+    empresa.setLines(TextoEmpresa);
+    empresa.open();
+    return RegrasEmpresa::De(empresa.eof() ? std::string() : Texto(empresa, "NOME_EMPRESA"));
+}
+
 } // namespace
 
 TPedVenda::TPedVenda(sql::Connection& connection)
-    : Connection_(connection), sqlEmpresa(Connection_), sqlPedido(Connection_), sqlItens(Connection_) {
-    sqlEmpresa.setLines(TextoEmpresa);
-    sqlEmpresa.open();
+    : Connection_(connection), Regras_(LerRegrasEmpresa(Connection_)), sqlPedido(Connection_), sqlItens(Connection_) {
     sqlPedido.setLines(TextoPedido);
     sqlItens.setLines(TextoItens);
-}
-
-std::string TPedVenda::NomeEmpresa() const {
-    // The query stays on its one row; without a CONFIG row the field reads as empty.
-    return Texto(sqlEmpresa, "NOME_EMPRESA");
 }
 
 void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto) {

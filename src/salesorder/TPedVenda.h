@@ -1,4 +1,5 @@
 #pragma once
+#include "company/RegrasEmpresa.h"
 #include "platform/sql/Query.h"
 #include "salesorder/DadosPedido.h"
 #include "salesorder/TItemPedido.h"
@@ -38,12 +39,12 @@ public:
     bool UsarPrecoBruto() const { return UsarPrecoBruto_; }
     const TPedido& Pedido() const { return Pedido_; }
     const std::vector<TItemPedido>& Itens() const { return Itens_; }
-    // NOME_EMPRESA as CONFIG held it when the object was made.
-    std::string NomeEmpresa() const;
+    // The company's rules as CONFIG held them when the object was made.
+    const RegrasEmpresa& Regras() const { return Regras_; }
 
 private:
     sql::Connection& Connection_;
-    sql::Query sqlEmpresa;
+    RegrasEmpresa Regras_;
     sql::Query sqlPedido;
     sql::Query sqlItens;
 
@@ -60,9 +61,8 @@ private:
 
     // Order discounts apply unless they are not approved in the net-price instance.
     bool AplicarDescontosPedido() const;
-    bool EmpresaMirca() const;
     // The two company rules for the order discounts of one item (net value N, gross value B).
-    double DescontosPedidoMirca(double N) const;
+    double DescontosPedidoSobreLiquido(double N) const;
     double DescontosPedidoPadrao(TItemPedido& item, double B, double N) const;
 };
 

@@ -40,7 +40,7 @@ struct ItemsFixture : DataModuleFixture {
         db.exec("delete from CONFIG");
         inserir("CONFIG", {{"NOME_EMPRESA", T(empresa)}, {"TPFATUR", T(tpfatur)}});
         dm.CarregarParametros();
-        dm.NOME_EMPRESA = empresa;
+        dm.Empresa = RegrasEmpresa::De(empresa);
         dm.TPFATUR = tpfatur;
         dm.PedVendaBruto = std::make_unique<TPedVenda>(dm.sqlCon);
         dm.PedVendaLiquido = std::make_unique<TPedVenda>(dm.sqlCon);

@@ -120,7 +120,7 @@ TEST_F(PendingComputed, AnOrderWithoutItemsOnTheInvoiceIsSkipped) {
 TEST_F(PendingComputed, ThePaldiWriteOffBySituation) {
     const std::pair<const char*, bool> cases[] = {{"01", true}, {"1", true}, {"14", true}, {"03", true}, {"10", false}, {"", false}};
     exec("insert into CONFIG values ('PALDI', 'T', 'N')");
-    dm.NOME_EMPRESA = "PALDI";
+    dm.Empresa = RegrasEmpresa::De("PALDI");
     int k = 0;
     for (const auto& [sit, off] : cases) {
         Invoice n;

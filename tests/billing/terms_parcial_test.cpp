@@ -57,7 +57,7 @@ TEST_F(TermsParcial, LoadRuleAndReprocessingRule) {
         SCOPED_TRACE(std::string(c.tpFatur) + " | " + c.empresa + " | " + c.prazo + " | " + c.aVista + c.cApres + " | " +
                      c.a + " " + c.b);
         dm.TPFATUR = c.tpFatur;
-        dm.NOME_EMPRESA = c.empresa;
+        dm.Empresa = RegrasEmpresa::De(c.empresa);
         dm.Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO = c.aVista;
         dm.Parametros.DUP_CAPRES_GERARPARCIAL = c.cApres;
         dm.cdsGera.fieldByName("PRAZO_NS").setAsString(c.prazo);

@@ -26,7 +26,7 @@ struct GenerationFixture : DataModuleFixture {
         dm.PedVendaBruto = std::make_unique<TPedVenda>(dm.sqlCon);
         dm.PedVendaLiquido = std::make_unique<TPedVenda>(dm.sqlCon);
         dm.TPFATUR = "T";
-        dm.NOME_EMPRESA = "CALCADOS MODELO";
+        dm.Empresa = RegrasEmpresa::De("CALCADOS MODELO");
         dm.GERARCOPIADUP = "N";
     }
     ~GenerationFixture() override { SetTodayFunction({}); }

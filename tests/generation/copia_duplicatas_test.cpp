@@ -19,7 +19,7 @@ void DuplicatasDoErp(GenerationFixture& f) {
 // A month of partial billing (TPFATUR "P") of two invoices: 000001 (invoice 100.00 of orders
 // worth 150.00) with the ERP's three receivables, and 000002 (100.00 of 120.00) with none.
 void MesParcial(GenerationFixture& f, const std::string& empresa) {
-    f.dm.NOME_EMPRESA = empresa;
+    f.dm.Empresa = RegrasEmpresa::De(empresa);
     f.dm.TPFATUR = "P";
     f.dm.GERARCOPIADUP = "S";
     Nota parcial;
@@ -74,7 +74,7 @@ TEST(CopiaDuplicatas, GeneratedAndCopiedReceivablesOfOneInvoiceAreWrittenSideByS
 // marks. The re-split walks only this copy's receivables, and the copies come after it.
 TEST(CopiaDuplicatas, AConditionReSplitOfTheGeneratedRowsBesideTheCopiedOnes) {
     GenerationCase f;
-    f.dm.NOME_EMPRESA = "LOREV";
+    f.dm.Empresa = RegrasEmpresa::De("LOREV");
     f.dm.TPFATUR = "P";
     f.dm.GERARCOPIADUP = "S";
     Nota parcial; // copy of 50.00 in two instalments by condition C1

@@ -205,7 +205,7 @@ TEST(GravarPorCaso, StampOnlyOrGenerationUnderBillingP) {
         GenerationCase f;
         f.setParam("DUP_GERAR_NF_AVISTA", c.gerarAVista);
         f.dm.TPFATUR = "P";
-        f.dm.NOME_EMPRESA = c.empresa;
+        f.dm.Empresa = RegrasEmpresa::De(c.empresa);
         Nota n;
         n.tpnota = c.tpnota;
         n.prazoPed = c.prazoPed;
@@ -222,7 +222,7 @@ TEST(GravarPorCaso, StampOnlyOrGenerationUnderBillingP) {
 
 TEST_F(Gravar, DoraneFeltricCopiesTheInvoiceAndItsReceivablesOnAStampOnlyPath) {
     dm.TPFATUR = "P";
-    dm.NOME_EMPRESA = "DORANE_FELTRIC";
+    dm.Empresa = RegrasEmpresa::De("DORANE_FELTRIC");
     dm.GERARCOPIADUP = "S";
     Nota n;
     n.valorPed = 150; // the copy still carries the invoice's own values
@@ -289,7 +289,7 @@ TEST(GravarPorCaso, TheCopysValueByPartialBillingAndCompany) {
     for (const auto& c : casos) {
         GenerationCase f;
         f.dm.TPFATUR = c.tpfatur;
-        f.dm.NOME_EMPRESA = c.empresa;
+        f.dm.Empresa = RegrasEmpresa::De(c.empresa);
         Nota n;
         n.tpnota = "M";
         n.valorPed = c.valorPed;

@@ -23,7 +23,7 @@ struct BillingScenario : BillingWindowFixture {
 
     BillingScenario() {
         dm.TPFATUR = "T";
-        dm.NOME_EMPRESA = "CALCADOS MODELO";
+        dm.Empresa = RegrasEmpresa::De("CALCADOS MODELO");
         dm.GERARCOPIADUP = "S"; // each invoice also looks up receivables stored in its own branch
         for (const char* docto : Documentos) {
             Invoice n;

@@ -18,7 +18,7 @@ struct ReprocessDemo : DataModuleFixture {
         sql::Query config(dm.sqlCon);
         config.setSql("select NOME_EMPRESA, TPFATUR from CONFIG");
         config.open();
-        dm.NOME_EMPRESA = config.fieldByName("NOME_EMPRESA").asString();
+        dm.Empresa = RegrasEmpresa::De(config.fieldByName("NOME_EMPRESA").asString());
         dm.TPFATUR = config.fieldByName("TPFATUR").asString();
         dm.PedVendaBruto = std::make_unique<TPedVenda>(dm.sqlCon);
         dm.PedVendaLiquido = std::make_unique<TPedVenda>(dm.sqlCon);

@@ -253,7 +253,7 @@ TEST_F(LeituraReprocessa, ThroughAServerAFewMillisecondsAwayItWritesTheRowsOfThe
                           db::SenhaPorChave("1"), "3");
     remoto.sqlCon.open();
     remoto.CarregarParametros();
-    remoto.NOME_EMPRESA = dm.NOME_EMPRESA;
+    remoto.Empresa = dm.Empresa;
     remoto.TPFATUR = dm.TPFATUR;
     remoto.PedVendaBruto = std::make_unique<TPedVenda>(remoto.sqlCon);
     remoto.PedVendaLiquido = std::make_unique<TPedVenda>(remoto.sqlCon);

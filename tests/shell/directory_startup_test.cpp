@@ -110,7 +110,7 @@ struct DirectoryStartUp : ::testing::Test {
         EXPECT_TRUE(exits.codes.empty());
         EXPECT_TRUE(app.DM->sqlCon.connected());
         EXPECT_EQ(app.DM->sqlCon.param("Database"), database.location());
-        EXPECT_EQ(app.DM->NOME_EMPRESA, company);
+        EXPECT_EQ(app.DM->Empresa.Nome, company);
         EXPECT_TRUE(app.DM->cdsTabPrazo.active()); // the rest of the creation ran
         app.Form1->showMaximized();
         EXPECT_TRUE(app.Form1->isVisible());

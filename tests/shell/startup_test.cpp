@@ -37,7 +37,7 @@ TEST_F(StartUp, ReadsTheCompanySettingsAndOpensTheTermTable) {
     writeIni(db.location());
     auto app = CriarAplicacao();
     EXPECT_TRUE(messages.boxes.empty());
-    EXPECT_EQ(app->DM->NOME_EMPRESA, "QUEBE");
+    EXPECT_EQ(app->DM->Empresa.Nome, "QUEBE");
     EXPECT_EQ(app->DM->TPFATUR, "P");
     EXPECT_EQ(app->DM->GERARCOPIADUP, "S");
     EXPECT_EQ(app->DM->cdsTabPrazo.recordCount(), 2);
@@ -85,7 +85,7 @@ TEST_F(StartUp, ConfigWithoutRowsGivesEmptySettingsAndAMissingOneIsShown) {
     {
         auto app = CriarAplicacao();
         EXPECT_TRUE(messages.boxes.empty());
-        EXPECT_EQ(app->DM->NOME_EMPRESA, "");
+        EXPECT_EQ(app->DM->Empresa.Nome, "");
     }
     exec("drop table CONFIG");
     auto app = CriarAplicacao();
