@@ -1,5 +1,7 @@
 // The pending-invoice load: the invoices whose receivables are not generated yet, with
 // everything the save needs computed for each of them.
+#include "billing/ApagarRegistros.h"
+#include "billing/RegrasNota.h"
 #include "datamodule/TDM.h"
 
 #include "billing/FiltroPendentes.h"
@@ -44,7 +46,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     cdsPed.setMasterSource(nullptr);
     cdsPed.setMasterFields("");
     cdsPed.setIndexFieldNames("");
-    ApagarRegistros(cdsPed);
+    billing::ApagarRegistros(cdsPed);
 
     cdsGera.close();
     sqlNF1.close();
@@ -86,7 +88,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
 
     if (Progresso) Progresso->IniciarProgresso(cdsGera.recordCount());
     for (cdsGera.first(); !cdsGera.eof(); cdsGera.next()) {
-        if (FilGeraPorNota) FilGera = FilialDerivada(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()));
+        if (FilGeraPorNota) FilGera = billing::FilialDerivada(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()));
         cdsGera.edit();
         cdsGera.fieldByName("GERADO").setAsString(VerificarGerado(cdsGera.fieldByName("DOCTO_NS").asString(),
                                                                   cdsGera.fieldByName("SERIE_NS").asString(),
@@ -99,8 +101,8 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
                             leitura.get());
         leitura->LiberarNota(static_cast<int>(cdsGera.fieldByName("FILIAL_NS").asInteger()),
                              cdsGera.fieldByName("DOCTO_NS").asString(), cdsGera.fieldByName("SERIE_NS").asString());
-        if (Empresa.BaixaAutomaticaNaCarga && SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
-            cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(DataNula());
+        if (Empresa.BaixaAutomaticaNaCarga && billing::SituacaoBaixaAutomatica(cdsGera.fieldByName("SITDUP").asString()))
+            cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(billing::DataNula());
         cdsGera.post();
         // The load's datasets are never applied: a change log would only keep copies of rows.
         cdsGera.mergeChangeLog();
@@ -120,14 +122,6 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
 std::string TDM::NomeRepresentante(std::int64_t codigo) {
     if (cdsRepres.locate("COD_RE", Value::fromInteger(codigo))) return cdsRepres.fieldByName("NOME_RE").asString();
     return {};
-}
-
-void TDM::ApagarRegistros(data::ClientDataSet& dataSet) {
-    if (!dataSet.active()) return;
-    while (!dataSet.isEmpty()) {
-        dataSet.first();
-        dataSet.deleteRecord();
-    }
 }
 
 void TDM::AbrirBufferPedidos() {

@@ -1,6 +1,7 @@
 // Item copies from size-grid rows: one copy per product (and variant, and size, as the invoice's
 // grouping form says) and price of the order's items billed on the invoice, each size taking its
 // share of its item's values.
+#include "billing/RegrasNota.h"
 #include "datamodule/TDM.h"
 
 #include "billing/CopiarItensRegras.h"
@@ -47,16 +48,10 @@ ProdutoComposto Compor(int modo, const std::string& produto, const std::string& 
 
 } // namespace
 
-int TDM::FormaAgrupamento(const std::string& forma) {
-    if (forma.find("TAM") != std::string::npos) return 2; // product, variant and size
-    if (forma.find("PAD") != std::string::npos) return 1; // product and variant
-    return 0;                                             // product only
-}
-
 Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& nota, const std::string& serie,
                                int filial, TDateTime emissao, const billing::LeituraCarga* leitura) {
     billing::CarregarModelos(*this, pedido, leitura);
-    const int M = FormaAgrupamento(cdsGera.fieldByName("FORMA_AGRUP_ITENS_NS").asString());
+    const int M = billing::FormaAgrupamento(cdsGera.fieldByName("FORMA_AGRUP_ITENS_NS").asString());
 
     int k = 0;
     Amount G;

@@ -1,4 +1,5 @@
 #include "billing/CopiarItensRegras.h"
+#include "billing/GeraParcial.h"
 
 #include "billing/LeituraCarga.h"
 #include "platform/core/Errors.h"
@@ -39,7 +40,7 @@ PrecosCopia CalcularPrecos(TDM& dm, const ValoresLinha& v) {
     p.UD = Dividir(v.NB - v.NL, v.Q); // R2
     // R3: the copy carries the unbilled difference under partial billing, where the company
     // prices by it.
-    p.P = dm.Empresa.PrecoCopiaPelaDiferenca && dm.GeraParcial(p.UD, p.UB) ? p.UD : p.UB;
+    p.P = dm.Empresa.PrecoCopiaPelaDiferenca && GeraParcial(dm, p.UD, p.UB) ? p.UD : p.UB;
     return p;
 }
 
@@ -66,7 +67,7 @@ void NovaCopia(TDM& dm, int item, const std::string& nota, const std::string& se
 void SomarValorReal(TDM& dm, const ValoresLinha& v) {
     data::Field& real = dm.cdsItens.fieldByName("PRREAL_SA");
     // R8: under partial billing the copy carries the part the invoice did not bill.
-    const Amount x = dm.GeraParcial(v.NL, v.NB) ? v.NB - v.NL : v.NB;
+    const Amount x = GeraParcial(dm, v.NL, v.NB) ? v.NB - v.NL : v.NB;
     real.setAsFloat((real.asAmount() + x).toDouble());
     dm.cdsItens.fieldByName("VRDESCTO_SA").setAsFloat(0); // R9
 }

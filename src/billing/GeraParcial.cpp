@@ -1,9 +1,11 @@
 // The partial-billing rules: whether an invoice (or an item) was billed only in part, so that
 // its copies and receivables carry the part it did not bill. A and B are compared exactly as
 // four-decimal amounts (for an invoice: its value and the value of its orders).
+#include "billing/GeraParcial.h"
+
 #include "datamodule/TDM.h"
 
-namespace fat {
+namespace fat::billing {
 namespace {
 
 bool Contem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
@@ -24,20 +26,20 @@ bool ContraApresentacao(const std::string& prazo) { return Contem(prazo, "C/ APR
 
 } // namespace
 
-bool TDM::GeraParcial(Amount a, Amount b) {
-    if (ExcluidoSempre(*this, a, b)) return false;
-    const std::string prazo = cdsGera.fieldByName("PRAZO_NS").asString();
+bool GeraParcial(const TDM& dm, Amount a, Amount b) {
+    if (ExcluidoSempre(dm, a, b)) return false;
+    const std::string prazo = dm.cdsGera.fieldByName("PRAZO_NS").asString();
     if (Contem(prazo, "A VISTA"))
-        return Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO == "S" && AVistaParcial(*this, prazo);
-    if (ContraApresentacao(prazo)) return Parametros.DUP_CAPRES_GERARPARCIAL == "S";
+        return dm.Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO == "S" && AVistaParcial(dm, prazo);
+    if (ContraApresentacao(prazo)) return dm.Parametros.DUP_CAPRES_GERARPARCIAL == "S";
     return true;
 }
 
-bool TDM::GeraParcialReprocessa(Amount a, Amount b, const std::string& prazo) {
-    if (ExcluidoSempre(*this, a, b)) return false;
-    if (Contem(prazo, "A VISTA") && Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO == "S") return AVistaParcial(*this, prazo);
-    if (ContraApresentacao(prazo)) return Parametros.DUP_CAPRES_GERARPARCIAL == "S";
+bool GeraParcialReprocessa(const TDM& dm, Amount a, Amount b, const std::string& prazo) {
+    if (ExcluidoSempre(dm, a, b)) return false;
+    if (Contem(prazo, "A VISTA") && dm.Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO == "S") return AVistaParcial(dm, prazo);
+    if (ContraApresentacao(prazo)) return dm.Parametros.DUP_CAPRES_GERARPARCIAL == "S";
     return false;
 }
 
-} // namespace fat
+} // namespace fat::billing

@@ -1,3 +1,4 @@
+#include "billing/RegrasNota.h"
 #include "billing/TfrmProcessaNF.h"
 
 #include "datamodule/TDM.h"
@@ -291,7 +292,7 @@ bool TfrmProcessaNF::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmProcessaNF::edDoctoExit() {
     const std::string texto = ui::FromQString(edDocto->text());
-    const std::string completo = TDM::CompletarDocumento(texto);
+    const std::string completo = billing::CompletarDocumento(texto);
     if (completo != texto) edDocto->setText(ui::ToQString(completo));
 }
 
@@ -317,7 +318,7 @@ void TfrmProcessaNF::dbgGeraKeyUp(int key) {
     if (!dialogo.Confirmado) return;
     data::PendingEditCancel pendente(gera);
     gera.edit();
-    gera.fieldByName("DTGERACONT_NS").setAsDateTime(TDM::DataNula());
+    gera.fieldByName("DTGERACONT_NS").setAsDateTime(billing::DataNula());
     gera.post();
 }
 

@@ -2,6 +2,7 @@
 // its item copies, sets each copy's discount or expense share and item commissions, and sums the
 // commissions into the invoice.
 #include "datamodule/TDM.h"
+#include "billing/GeraParcial.h"
 
 #include "platform/core/Format.h"
 #include "platform/data/DataSetGuards.h"
@@ -25,7 +26,7 @@ void TDM::TotalizarItensNota() {
         for (cdsItens.first(); !cdsItens.eof(); cdsItens.next()) S += real.asFloat();
         if (S == 0) return;
         const Amount pedido = valorPed.asAmount();
-        const Amount T = GeraParcial(valorNota, pedido) ? pedido - valorNota : pedido;
+        const Amount T = billing::GeraParcial(*this, valorNota, pedido) ? pedido - valorNota : pedido;
         const double D = T.toDouble() - S;
 
         // R14, R15: each copy's share of the target, rounded to cents, and its commissions.

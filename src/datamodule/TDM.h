@@ -40,112 +40,13 @@ public:
     void DataModuleCreate();
     void DataModuleDestroy();
 
-    // Connection set-up.
-    void Conectar();
-
-    // Parameters of group "GERADUP".
-    std::string LerParametro(const std::string& chave);
-    void GravarParametro(const std::string& chave, const std::string& valor);
-    void CarregarParametros();
-    void AplicarPadroesIni();
-
-    // True when the discount configuration is valid; shows the error box otherwise.
-    bool VerificarConfiguracaoDescontos();
-    // Where the directory server names the database (location and password).
-    void ConectarServidorDiretorio(const std::string& host, std::string& location, std::string& password);
-
-    // Start-up steps of the module's tables.
-    void AbrirTabelaPrazos();
-    void CriarPedidos();
-
-    // --- Pending invoices ---
-    // The fields of cdsGera, cdsPrazos (emptied or created) and cdsItens (opened empty with the
-    // columns of ITENSNS).
+    // --- what the windows call ---
+    // The fields of cdsGera; the pending invoices of a document number or of a period.
     void DefinirCamposGera();
-    void PrepararPrazos();
-    void PrepararItens();
-    // Opens the order-link buffer cdsNP100 empty when it is not open yet.
-    void AbrirBufferPedidos();
-    // Deletes the records of an open dataset one by one from the first until none is left.
-    static void ApagarRegistros(data::ClientDataSet& dataSet);
     void AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal);
-    // The text of sqlNotaPed (an invoice's sales orders), given once.
-    void DefinirTextoNotaPed();
-    // The per-invoice steps of the load take the load's read set, from which they read what
-    // their statements would return; without one (a step run on its own) they query.
-    void CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie,
-                             const billing::LeituraCarga* leitura = nullptr);
-    std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
-                                const billing::LeituraCarga* leitura = nullptr);
-    std::string NomeRepresentante(std::int64_t codigo);
-    static bool SituacaoBaixaAutomatica(const std::string& situacao);
-    static TDateTime DataNula();
-    static double Arredondar(Amount valor, int casas);
-    // A document number typed shorter than 6 characters with zeros put before it up to 6
-    // (12 gives 000012); a blank one, or one of 6 or more, as typed.
-    static std::string CompletarDocumento(const std::string& texto);
-    // The derived branch of an invoice's own branch: x100 below 10, else x10.
-    static int FilialDerivada(int filial);
-
-    // --- Payment terms ---
-    // The invoice is named by branch, number and series: invoices sharing a number stay apart.
-    void CarregarParcelas(std::int64_t prazoPagto, const std::string& pedido, int filial, const std::string& nota,
-                          const std::string& serie, const billing::LeituraCarga* leitura = nullptr);
-    void AdicionarPrazo(std::int64_t dias, const std::string& situacao, int filial, const std::string& nota,
-                        const std::string& serie);
-    void LerPrazoObservacao(const std::string& observacao);
-    // tabPrazoPedido: TABPRAZO_PV of the order being processed.
-    void BuscarPrazoTabela(const Value& tabPrazoPedido, const billing::LeituraCarga* leitura = nullptr);
-    // Whether an invoice or an item was billed only in part (PRAZO_NS of the current cdsGera row).
-    bool GeraParcial(Amount a, Amount b);
-    // The stricter rule of the reprocessing, for the term text given.
-    bool GeraParcialReprocessa(Amount a, Amount b, const std::string& prazo);
-
-    // --- Item copies ---
-    Amount CopiarItensPedido(const std::string& pedido, const std::string& nota, const std::string& serie,
-                             int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
-    Amount CopiarItensPV(const std::string& pedido, const std::string& nota, const std::string& serie, int filial,
-                         TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
-    Amount CopiarItensPVGrade(const std::string& pedido, const std::string& nota, const std::string& serie,
-                              int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
-    static int FormaAgrupamento(const std::string& forma);
-    void TotalizarItensNota();
-
-    // --- Save of the pending invoices and receivables (src/generation/) ---
     // The whole save in one transaction; raises (after the rollback) when anything fails.
     void GravarNotasPendentes();
-    bool CfopGeraDuplicata();
-    bool GeraNotaAVista();
-    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
-                              const std::string& serie, TDateTime data);
-    void CopiarNota();
-    void CopiarItensNota(const generation::LeituraGravacao& leitura);
-    void CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
-    void CopiarPedidosNota();
     void LimparNotasPendentes();
-    void GerarDuplicatasNota(const generation::LeituraGravacao& leitura);
-    // The instalment count of a term text in the plan form ("03 030/060/090") and its day list
-    // ("030/060/090"); 0 and an empty list for a text that does not follow the form.
-    static int LerPrazoPedido(const std::string& prazo, std::string& dias);
-    TDateTime CalcularVencimento(int dias, TDateTime base);
-    std::string SituacaoParcela(int dias);
-    // Buffers.cpp: the write buffers built empty; ErrosAtualizacao.cpp: the update-error
-    // handlers and their installation on the providers.
-    void PrepararBuffers();
-    void LigarErrosAtualizacao();
-    static void dspNF100UpdateError(const data::UpdateError& erro);
-    static void dspDupUpdateError(const data::UpdateError& erro);
-    static void dspItensNSUpdateError(const data::UpdateError& erro);
-    static void dspNP100UpdateError(const data::UpdateError& erro);
-    static void dspNF1UpdateError(const data::UpdateError& erro);
-    static void dspTabPrazoUpdateError(const data::UpdateError& erro);
-    // RedistribuirCondicao.cpp: the payment-condition re-split of the current copy's receivables
-    // counted from the base date.
-    void RedistribuirCondicao(TDateTime base, const generation::LeituraGravacao& leitura);
-    // Set whenever a receivable row of the current invoice is posted into cdsDup.
-    bool DuplicataGravada = false;
-
-    // --- Reprocessing of item copies (src/reprocess/) ---
     // The fields of cdsNFVrDif, the list of invoice copies whose value differs from the sum of
     // their item copies (SELEC, the selection flag, in memory only).
     void DefinirCamposNFVrDif();
@@ -154,23 +55,14 @@ public:
     // Rewrites the item copies (and the value) of every ticked row of cdsNFVrDif, copy by copy;
     // an error ends the walk at that copy, the copies before it keep their changes.
     void ReprocessarItens();
-    // The steps for the current row of cdsNFVrDif. They take the reprocessing's read set, from
-    // which they read what their statements would return; without one (a step run on its own)
-    // they query.
-    void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
-    void ApagarItensCopia();
-    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RatearValorItens();
-    void AtualizarValorNota();
+
+    // Where long operations report progress (the billing window); none by default.
+    TProgresso* Progresso = nullptr;
     // The working values of the copy being reprocessed.
     int ContadorItem = 0;
     Amount TotalBruto;
     Amount TotalDesconto;
     Amount NovoValor;
-
-    // Where long operations report progress (the billing window); none by default.
-    TProgresso* Progresso = nullptr;
 
     // --- components ---
     db::TCRSQLConnection sqlCon;
@@ -240,6 +132,96 @@ public:
     // Set by the creation when the discount configuration check failed: the main button is
     // then disabled.
     bool DescontosInvalidos = false;
+
+protected:
+    // The steps of the operations above, each defined in the folder of its subsystem. Only the
+    // module's own operations run them (tests reach them through a subclass, to run one alone).
+
+    // Connection set-up.
+    void Conectar();
+    // Where the directory server names the database (location and password).
+    void ConectarServidorDiretorio(const std::string& host, std::string& location, std::string& password);
+
+    // Parameters of group "GERADUP".
+    std::string LerParametro(const std::string& chave);
+    void GravarParametro(const std::string& chave, const std::string& valor);
+    void CarregarParametros();
+    void AplicarPadroesIni();
+    // True when the discount configuration is valid; shows the error box otherwise.
+    bool VerificarConfiguracaoDescontos();
+
+    // Start-up steps of the module's tables.
+    void AbrirTabelaPrazos();
+    void CriarPedidos();
+
+    // --- Pending invoices ---
+    // cdsPrazos (emptied or created) and cdsItens (opened empty with the columns of ITENSNS).
+    void PrepararPrazos();
+    void PrepararItens();
+    // Opens the order-link buffer cdsNP100 empty when it is not open yet.
+    void AbrirBufferPedidos();
+    // The text of sqlNotaPed (an invoice's sales orders), given once.
+    void DefinirTextoNotaPed();
+    // The per-invoice steps of the load take the load's read set, from which they read what
+    // their statements would return; without one (a step run on its own) they query.
+    void CarregarPedidosNota(int filial, const std::string& numero, const std::string& serie,
+                             const billing::LeituraCarga* leitura = nullptr);
+    std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
+                                const billing::LeituraCarga* leitura = nullptr);
+    std::string NomeRepresentante(std::int64_t codigo);
+    static double Arredondar(Amount valor, int casas);
+
+    // --- Payment terms ---
+    // The invoice is named by branch, number and series: invoices sharing a number stay apart.
+    void CarregarParcelas(std::int64_t prazoPagto, const std::string& pedido, int filial, const std::string& nota,
+                          const std::string& serie, const billing::LeituraCarga* leitura = nullptr);
+    void AdicionarPrazo(std::int64_t dias, const std::string& situacao, int filial, const std::string& nota,
+                        const std::string& serie);
+    void LerPrazoObservacao(const std::string& observacao);
+    // tabPrazoPedido: TABPRAZO_PV of the order being processed.
+    void BuscarPrazoTabela(const Value& tabPrazoPedido, const billing::LeituraCarga* leitura = nullptr);
+
+    // --- Item copies ---
+    Amount CopiarItensPedido(const std::string& pedido, const std::string& nota, const std::string& serie,
+                             int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
+    Amount CopiarItensPV(const std::string& pedido, const std::string& nota, const std::string& serie, int filial,
+                         TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
+    Amount CopiarItensPVGrade(const std::string& pedido, const std::string& nota, const std::string& serie,
+                              int filial, TDateTime emissao, const billing::LeituraCarga* leitura = nullptr);
+    void TotalizarItensNota();
+
+    // --- Save of the pending invoices and receivables (src/generation/) ---
+    bool CfopGeraDuplicata();
+    bool GeraNotaAVista();
+    void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
+                              const std::string& serie, TDateTime data);
+    void CopiarNota();
+    void CopiarItensNota(const generation::LeituraGravacao& leitura);
+    // Whether it posted a receivable row into cdsDup.
+    bool CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura);
+    void CopiarPedidosNota();
+    // Whether it posted a receivable row into cdsDup.
+    bool GerarDuplicatasNota(const generation::LeituraGravacao& leitura);
+    TDateTime CalcularVencimento(int dias, TDateTime base);
+    std::string SituacaoParcela(int dias);
+    // Buffers.cpp: the write buffers built empty; ErrosAtualizacao.cpp: the update-error
+    // handlers installed on the providers.
+    void PrepararBuffers();
+    void LigarErrosAtualizacao();
+    // RedistribuirCondicao.cpp: the payment-condition re-split of the current copy's receivables
+    // counted from the base date.
+    void RedistribuirCondicao(TDateTime base, const generation::LeituraGravacao& leitura);
+
+    // --- Reprocessing of item copies (src/reprocess/) ---
+    // The steps for the current row of cdsNFVrDif. They take the reprocessing's read set, from
+    // which they read what their statements would return; without one (a step run on its own)
+    // they query.
+    void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void ApagarItensCopia();
+    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RatearValorItens();
+    void AtualizarValorNota();
 };
 
 } // namespace fat

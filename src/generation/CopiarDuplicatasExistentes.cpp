@@ -7,7 +7,7 @@
 
 namespace fat {
 
-void TDM::CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura) {
+bool TDM::CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura) {
     // By series too: invoices that share a number in other series keep their receivables.
     const auto linhas = leitura.TomarDuplicatasNota(cdsGera.fieldByName("FILIAL_NS").asInteger(),
                                                     cdsGera.fieldByName("DOCTO_NS").asString(),
@@ -24,8 +24,8 @@ void TDM::CopiarDuplicatasExistentes(generation::LeituraGravacao& leitura) {
         cdsDup.fieldByName("FILIAL_DP").setAsInteger(FilGera);
         cdsDup.fieldByName("ID_DP").setAsInteger(0);
         cdsDup.post();
-        DuplicataGravada = true;
     }
+    return !linhas.empty();
 }
 
 } // namespace fat

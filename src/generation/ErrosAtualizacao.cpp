@@ -22,33 +22,33 @@ std::string Valor(const data::UpdateError& erro, std::size_t i) {
     return i < erro.values().size() ? erro.values()[i].asString() : std::string();
 }
 
-} // namespace
+void dspNF100UpdateError(const data::UpdateError& erro) { erro.raise(); }
 
-void TDM::dspNF100UpdateError(const data::UpdateError& erro) { erro.raise(); }
+void dspDupUpdateError(const data::UpdateError& erro) { erro.raise(); }
 
-void TDM::dspDupUpdateError(const data::UpdateError& erro) { erro.raise(); }
-
-void TDM::dspItensNSUpdateError(const data::UpdateError& erro) {
+void dspItensNSUpdateError(const data::UpdateError& erro) {
     Levantar(erro, erro.message() + "\r" + Valor(erro, 0) + "," + Valor(erro, 1) + "," + Valor(erro, 2));
 }
 
-void TDM::dspNP100UpdateError(const data::UpdateError& erro) {
+void dspNP100UpdateError(const data::UpdateError& erro) {
     Levantar(erro, erro.message() + "\r" + Valor(erro, 0) + "-" + Valor(erro, 1));
 }
 
-void TDM::dspNF1UpdateError(const data::UpdateError& erro) { erro.raise(); }
+void dspNF1UpdateError(const data::UpdateError& erro) { erro.raise(); }
 
-void TDM::dspTabPrazoUpdateError(const data::UpdateError& erro) { erro.raise(); }
+void dspTabPrazoUpdateError(const data::UpdateError& erro) { erro.raise(); }
+
+} // namespace
 
 void TDM::LigarErrosAtualizacao() {
-    dspNF100.setOnUpdateError(&TDM::dspNF100UpdateError);
-    dspNFVrDif.setOnUpdateError(&TDM::dspNF100UpdateError);
-    dspDup.setOnUpdateError(&TDM::dspDupUpdateError);
-    dspItensNS.setOnUpdateError(&TDM::dspItensNSUpdateError);
-    dspNP100.setOnUpdateError(&TDM::dspNP100UpdateError);
-    dspPrazoPagto.setOnUpdateError(&TDM::dspNP100UpdateError);
-    dspNF1.setOnUpdateError(&TDM::dspNF1UpdateError);
-    dspTabPrazo.setOnUpdateError(&TDM::dspTabPrazoUpdateError);
+    dspNF100.setOnUpdateError(&dspNF100UpdateError);
+    dspNFVrDif.setOnUpdateError(&dspNF100UpdateError);
+    dspDup.setOnUpdateError(&dspDupUpdateError);
+    dspItensNS.setOnUpdateError(&dspItensNSUpdateError);
+    dspNP100.setOnUpdateError(&dspNP100UpdateError);
+    dspPrazoPagto.setOnUpdateError(&dspNP100UpdateError);
+    dspNF1.setOnUpdateError(&dspNF1UpdateError);
+    dspTabPrazo.setOnUpdateError(&dspTabPrazoUpdateError);
 }
 
 } // namespace fat

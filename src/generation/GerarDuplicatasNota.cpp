@@ -43,12 +43,12 @@ std::string Ordem(const std::string& estilo, int i, int j) {
 
 } // namespace
 
-void TDM::GerarDuplicatasNota(const generation::LeituraGravacao& leitura) {
+bool TDM::GerarDuplicatasNota(const generation::LeituraGravacao& leitura) {
     const data::ClientDataSet& copia = cdsNF100;
     const auto nota = [&copia](const char* nome) -> const data::Field& { return copia.fieldByName(nome); };
     const auto gera = [this](const char* nome) -> const data::Field& { return cdsGera.fieldByName(nome); };
     const int n = static_cast<int>(nota("NUMPARC_NS").asInteger());
-    if (n <= 0) return;
+    if (n <= 0) return false;
 
     // 1. The instalment, truncated to the cent; the remainder (zero or positive) on the first.
     const Amount V = nota("VALOR_NS").asAmount();
@@ -109,7 +109,6 @@ void TDM::GerarDuplicatasNota(const generation::LeituraGravacao& leitura) {
         campo("COMISSAOGER_DP").setValue(gera("COMISRECG").value());
         campo("GERENTECOMISS_DP").setValue(nota("GERENTECOMISS_NS").value());
         cdsDup.post();
-        DuplicataGravada = true;
         R = Amount();
         RK = Amount();
         ++j;
@@ -117,6 +116,7 @@ void TDM::GerarDuplicatasNota(const generation::LeituraGravacao& leitura) {
 
     // 5. The payment condition's percentages, when the order names one.
     if (!gera("TABPRAZO").asString().empty()) RedistribuirCondicao(B, leitura);
+    return true;
 }
 
 } // namespace fat

@@ -2,9 +2,12 @@
 // its copy, receivables, item copies and order links; all of it in one transaction, committed
 // after the buffers are applied, rolled back on any error.
 #include "datamodule/TDM.h"
+#include "billing/GeraParcial.h"
 
+#include "billing/RegrasNota.h"
 #include "generation/CarimbosGeracao.h"
 #include "generation/LeituraGravacao.h"
+#include "generation/LerPrazoPedido.h"
 #include "generation/RecusasGravacao.h"
 #include "generation/VerificarPrecisao.h"
 #include "platform/data/DataSetGuards.h"
@@ -71,11 +74,11 @@ void TDM::GravarNotasPendentes() {
                 const int filial = static_cast<int>(gera("FILIAL_NS").asInteger());
                 const std::string docto = gera("DOCTO_NS").asString();
                 const std::string serie = gera("SERIE_NS").asString();
-                if (FilGeraPorNota) FilGera = FilialDerivada(filial);
+                if (FilGeraPorNota) FilGera = billing::FilialDerivada(filial);
 
                 // Written off: only the stamp with the null date.
-                if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == DataNula()) {
-                    AtualizarDataGeracao(carimbos, filial, docto, serie, DataNula());
+                if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == billing::DataNula()) {
+                    AtualizarDataGeracao(carimbos, filial, docto, serie, billing::DataNula());
                     continue;
                 }
 
@@ -94,7 +97,7 @@ void TDM::GravarNotasPendentes() {
                 }
 
                 std::string dias;
-                const int n = LerPrazoPedido(gera("PRAZOPED").asString(), dias);
+                const int n = generation::LerPrazoPedido(gera("PRAZOPED").asString(), dias);
 
                 // Stamp only.
                 const bool aVista = GeraNotaAVista();
@@ -114,8 +117,8 @@ void TDM::GravarNotasPendentes() {
                 // Generation.
                 if (n <= 0) continue;
                 CopiarNota();
-                DuplicataGravada = false;
-                const bool parcial = GeraParcial(valorNota, pedido);
+                bool duplicataGravada = false;
+                const bool parcial = billing::GeraParcial(*this, valorNota, pedido);
                 DefinirValorCopia(*this, parcial, pedido, valorNota);
                 const Value valorCopia = cdsNF100.fieldByName("VALOR_NS").value();
                 cdsNF100.fieldByName("VRMERC_NS").setValue(valorCopia);
@@ -128,10 +131,10 @@ void TDM::GravarNotasPendentes() {
                 cdsNF100.post();
 
                 if (TPFATUR == "T" || pedido > valorNota || ((comParcelas || aVista) && (tpNota == "I" || aVista)))
-                    GerarDuplicatasNota(*leitura);
+                    duplicataGravada = GerarDuplicatasNota(*leitura);
 
                 if (GERARCOPIADUP == "S" && (parcial || pedido <= valorNota)) {
-                    CopiarDuplicatasExistentes(*leitura);
+                    duplicataGravada = CopiarDuplicatasExistentes(*leitura) || duplicataGravada;
                     if (!Empresa.BaseComissaoDasCopiasSoParcial || parcial) {
                         cdsNF100.edit();
                         cdsNF100.fieldByName("BASECOMIS_NS").setValue(cdsNF100.fieldByName("VALOR_NS").value());
@@ -140,7 +143,7 @@ void TDM::GravarNotasPendentes() {
                 }
 
                 // No receivable: nothing of this invoice is written and it stays pending.
-                if (!DuplicataGravada) {
+                if (!duplicataGravada) {
                     cdsNF100.deleteRecord();
                     continue;
                 }

@@ -1,6 +1,7 @@
 // The statements of the save's read set. Each asks for the keys of up to 500 invoices at once,
 // the list filled up to its length with the last key, so that every statement of a kind has one
 // text, prepared once. Texts are compared as the engine compares them, trailing blanks aside.
+#include "billing/RegrasNota.h"
 #include "generation/LeituraGravacao.h"
 
 #include "datamodule/TDM.h"
@@ -94,7 +95,7 @@ std::unique_ptr<LeituraGravacao> LerGravacao(TDM& dm) {
             const auto filial = gera.fieldByName("FILIAL_NS").asInteger();
             const std::string numero = gera.fieldByName("DOCTO_NS").asString();
             notas.insert({numero, filial});
-            copias.insert({numero, dm.FilGeraPorNota ? TDM::FilialDerivada(static_cast<int>(filial)) : dm.FilGera});
+            copias.insert({numero, dm.FilGeraPorNota ? billing::FilialDerivada(static_cast<int>(filial)) : dm.FilGera});
             const std::string codigo = gera.fieldByName("TABPRAZO").asString();
             if (!codigo.empty()) codigos.insert(codigo);
         }

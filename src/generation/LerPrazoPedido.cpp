@@ -1,12 +1,12 @@
 // Reads a term text in the plan form back: the count in characters 1 and 2 and the k-th day
 // count in the three characters from position 4k, each from 0 to 400.
-#include "datamodule/TDM.h"
+#include "generation/LerPrazoPedido.h"
 
 #include "platform/core/Format.h"
 
-namespace fat {
+namespace fat::generation {
 
-int TDM::LerPrazoPedido(const std::string& prazo, std::string& dias) {
+int LerPrazoPedido(const std::string& prazo, std::string& dias) {
     dias.clear();
     if (prazo.empty()) return 0;
     int parcelas = StrToIntDef(prazo.substr(0, 2), 0);
@@ -24,4 +24,4 @@ int TDM::LerPrazoPedido(const std::string& prazo, std::string& dias) {
     return parcelas;
 }
 
-} // namespace fat
+} // namespace fat::generation

@@ -2,6 +2,7 @@
 // generate, the processed stamp, and the emptying of the pending list.
 #include "datamodule/TDM.h"
 
+#include "billing/ApagarRegistros.h"
 #include "generation/CarimbosGeracao.h"
 
 namespace fat {
@@ -25,8 +26,8 @@ void TDM::AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial
 }
 
 void TDM::LimparNotasPendentes() {
-    ApagarRegistros(cdsGera);
-    ApagarRegistros(cdsItens);
+    billing::ApagarRegistros(cdsGera);
+    billing::ApagarRegistros(cdsItens);
 }
 
 } // namespace fat

@@ -2,6 +2,7 @@
 // item copies: each row's share of the value rounded to cents, its share of the difference as
 // discount or expense, its commissions, and the rounding remainder on the first row.
 #include "datamodule/TDM.h"
+#include "billing/GeraParcial.h"
 
 #include "platform/data/DataSetGuards.h"
 
@@ -16,7 +17,7 @@ void TDM::RatearValorItens() {
 
     const double valorNota = copia.fieldByName("VALOR_NOTA").asFloat();
     const bool parcial =
-        GeraParcialReprocessa(Amount::fromDouble(valorNota), TotalBruto, copia.fieldByName("PRAZO_NF_CONTAB").asString());
+        billing::GeraParcialReprocessa(*this, Amount::fromDouble(valorNota), TotalBruto, copia.fieldByName("PRAZO_NF_CONTAB").asString());
     double novo = static_cast<double>(TotalBruto.raw()) - static_cast<double>(TotalDesconto.raw());
     if (Parametros.SUF_DESCTO_SUFRAMA != "N") novo -= copia.fieldByName("TOT_DESCTO_SUFRAMA_NOTA").asFloat() * 10000;
     if (parcial) novo -= valorNota * 10000;

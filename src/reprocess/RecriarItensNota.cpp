@@ -2,6 +2,7 @@
 // source invoice: one copy row per product and unit price, numbered across all the orders, with
 // the items' gross values and the orders' invoice discounts summed for the new value.
 #include "datamodule/TDM.h"
+#include "billing/GeraParcial.h"
 
 #include "billing/CopiarItensRegras.h"
 #include "platform/data/DataSetGuards.h"
@@ -44,7 +45,7 @@ void RecriarItem(TDM& dm, const Linha& linha, const std::string& pedido) {
     const Amount UB = billing::Dividir(VB, Q);
     const Amount UD = billing::Dividir(NB - NL, Q);
     dm.TotalBruto += VB;
-    const bool parcial = dm.GeraParcialReprocessa(UD, UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
+    const bool parcial = billing::GeraParcialReprocessa(dm, UD, UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
     const Amount P = dm.Empresa.PrecoCopiaPelaDiferenca && parcial ? UD : UB;
 
     // Merged by the order's product code: a copy under the customer's code is never found.

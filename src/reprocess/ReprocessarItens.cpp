@@ -10,6 +10,7 @@
 // copy's work is then permanent and a rollback undoes only the copy after it. Against a commit
 // and a new start per copy this saves a call to the server per copy: at a distant server the
 // calls, not the work, are what a copy costs (value update, item copies in one apply, commit).
+#include "billing/ApagarRegistros.h"
 #include "datamodule/TDM.h"
 
 #include "platform/core/Format.h"
@@ -75,7 +76,7 @@ void TDM::AbrirItensCopia(const reprocess::LeituraReprocessa* leitura) {
     if (!leitura) cdsItensNS.open();
 }
 
-void TDM::ApagarItensCopia() { ApagarRegistros(cdsItensNS); }
+void TDM::ApagarItensCopia() { billing::ApagarRegistros(cdsItensNS); }
 
 // The copy's new value goes in the same call as its item copies (the first block of their apply).
 void TDM::AtualizarValorNota() {

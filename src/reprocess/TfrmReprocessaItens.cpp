@@ -1,3 +1,4 @@
+#include "billing/RegrasNota.h"
 #include "reprocess/TfrmReprocessaItens.h"
 
 #include "datamodule/TDM.h"
@@ -189,7 +190,7 @@ void TfrmReprocessaItens::FormCreate() {
 
 void TfrmReprocessaItens::edDoctoExit() {
     const std::string texto = ui::FromQString(edDocto->text());
-    const std::string completo = TDM::CompletarDocumento(texto);
+    const std::string completo = billing::CompletarDocumento(texto);
     if (completo != texto) edDocto->setText(ui::ToQString(completo));
 }
 

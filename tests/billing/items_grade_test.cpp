@@ -1,5 +1,6 @@
 // Item copies from size-grid rows: the grouping modes with their composed codes and
 // descriptions, each size's share of its item, the customer's product, and the royalty.
+#include "billing/RegrasNota.h"
 #include "ItemsFixture.h"
 
 using namespace fat;
@@ -73,7 +74,7 @@ TEST(FormaAgrupamento, SizeBeforeVariantBeforeProduct) {
         {"", 0}, {"PROD", 0}, {"PROD+PAD", 1}, {"PAD", 1}, {"PROD+PAD+TAM", 2}, {"TAM+PAD", 2},
         {"TAM", 2}, {"prod+pad+tam", 0}, // the form is compared case-sensitively
     };
-    for (const Caso& c : casos) EXPECT_EQ(TDM::FormaAgrupamento(c.forma), c.modo) << c.forma;
+    for (const Caso& c : casos) EXPECT_EQ(billing::FormaAgrupamento(c.forma), c.modo) << c.forma;
 }
 
 using CopiasGrade = test::ItemsFixture;

@@ -1,6 +1,7 @@
 // Spreading an invoice's target value over its item copies: partial billing, discount and
 // expense shares with the remainder on the first copy, item commissions and their totals, and
 // invoices that share a number.
+#include "billing/RegrasNota.h"
 #include "ItemsFixture.h"
 
 using namespace fat;
@@ -153,11 +154,11 @@ TEST_P(NotasMesmoNumero, KeepTheirCopiesApart) {
     pedido("000002", {{.item = "1", .prod = "1234", .grade = {{"38", 5}}, .nota = b}});
 
     // As the load walks them: the derived branch of each, its orders, then its spread.
-    dm.FilGera = TDM::FilialDerivada(a.filial);
+    dm.FilGera = billing::FilialDerivada(a.filial);
     pendente({.nota = a, .valor = 30});
     EXPECT_EQ(copiar("000001", a), Amount::fromRaw(300000));
     dm.TotalizarItensNota();
-    dm.FilGera = TDM::FilialDerivada(b.filial);
+    dm.FilGera = billing::FilialDerivada(b.filial);
     pendente({.nota = b, .valor = 40, .suframa = 10}); // its target: 50.00 less 10.00
     EXPECT_EQ(copiar("000002", b), Amount::fromRaw(400000));
     dm.TotalizarItensNota();
@@ -165,13 +166,13 @@ TEST_P(NotasMesmoNumero, KeepTheirCopiesApart) {
     const auto copia = copias();
     ASSERT_EQ(copia.size(), 2u);
     EXPECT_EQ(copia[0].filialNf, a.filial);
-    EXPECT_EQ(copia[0].filial, TDM::FilialDerivada(a.filial));
+    EXPECT_EQ(copia[0].filial, billing::FilialDerivada(a.filial));
     EXPECT_EQ(copia[0].serie, a.serie);
     EXPECT_DOUBLE_EQ(copia[0].qtde, 3);
     EXPECT_DOUBLE_EQ(copia[0].real, 30);
     EXPECT_EQ(copia[0].vrDespesa, Value::fromFloat(0)); // its own spread had no difference
     EXPECT_EQ(copia[1].filialNf, b.filial);
-    EXPECT_EQ(copia[1].filial, TDM::FilialDerivada(b.filial));
+    EXPECT_EQ(copia[1].filial, billing::FilialDerivada(b.filial));
     EXPECT_EQ(copia[1].serie, b.serie);
     EXPECT_EQ(copia[1].item, 1);
     EXPECT_DOUBLE_EQ(copia[1].qtde, 5);

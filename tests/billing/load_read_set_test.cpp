@@ -2,6 +2,7 @@
 // gives the rows the steps would give reading invoice by invoice: through a server behind a
 // network of a few milliseconds, in the cases where invoices share numbers, orders and items, and
 // while another connection changes the database under it.
+#include "support/EtapasTDM.h"
 #include "LoadFixture.h"
 
 #include "db/ConfigurarConexao.h"
@@ -240,7 +241,7 @@ TEST_F(LoadReadSet, ThroughAServerAFewMillisecondsAwayTheLoadGivesTheRowsOfTheEm
     file.giveToServer();
     tools::DelayProxy proxy(3050, std::chrono::microseconds(1500));
     proxy.start();
-    TDM remote;
+    test::EtapasTDM remote;
     db::ConfigurarConexao(remote.sqlCon, "127.0.0.1/" + std::to_string(proxy.port()) + ":" + file.path(),
                           db::SenhaPorChave("1"), "3");
     remote.sqlCon.open();

@@ -1,4 +1,5 @@
 // The partial-billing rules of the load and of the reprocessing, side by side.
+#include "billing/GeraParcial.h"
 #include "TermsFixture.h"
 
 namespace fat::test {
@@ -61,11 +62,11 @@ TEST_F(TermsParcial, LoadRuleAndReprocessingRule) {
         dm.Parametros.DUP_AVISTA_GERAR_PARCIAL_NOVO = c.aVista;
         dm.Parametros.DUP_CAPRES_GERARPARCIAL = c.cApres;
         dm.cdsGera.fieldByName("PRAZO_NS").setAsString(c.prazo);
-        EXPECT_EQ(dm.GeraParcial(Valor(c.a), Valor(c.b)), c.parcial);
+        EXPECT_EQ(billing::GeraParcial(dm, Valor(c.a), Valor(c.b)), c.parcial);
 
         // The reprocessing rule reads the term it is given, not the current invoice's.
         dm.cdsGera.fieldByName("PRAZO_NS").setAsString("A VISTA C/APRES");
-        EXPECT_EQ(dm.GeraParcialReprocessa(Valor(c.a), Valor(c.b), c.prazo), c.parcialReprocessa);
+        EXPECT_EQ(billing::GeraParcialReprocessa(dm, Valor(c.a), Valor(c.b), c.prazo), c.parcialReprocessa);
     }
 }
 
@@ -77,9 +78,9 @@ TEST_F(TermsParcial, SwitchesAsLoaded) {
     dm.CarregarParametros();
     dm.TPFATUR = "P";
     nota(1, "000001", "1", 1, "A VISTA");
-    EXPECT_FALSE(dm.GeraParcial(Valor("80.00"), Valor("100.00")));
+    EXPECT_FALSE(billing::GeraParcial(dm, Valor("80.00"), Valor("100.00")));
     dm.cdsGera.fieldByName("PRAZO_NS").setAsString("C/APRES");
-    EXPECT_TRUE(dm.GeraParcial(Valor("80.00"), Valor("100.00")));
+    EXPECT_TRUE(billing::GeraParcial(dm, Valor("80.00"), Valor("100.00")));
 }
 
 } // namespace

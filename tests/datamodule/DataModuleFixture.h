@@ -1,5 +1,6 @@
 #pragma once
 #include "datamodule/TDM.h"
+#include "support/EtapasTDM.h"
 #include "db/ConfigurarConexao.h"
 #include "platform/ini/ExecutablePath.h"
 #include "platform/ini/IniFile.h"
@@ -20,7 +21,7 @@ struct DataModuleFixture : ::testing::Test {
     TestDatabase db;
     TempDir programDir;
     MessageRecorder messages;
-    TDM dm;
+    test::EtapasTDM dm;
 
     DataModuleFixture() { ini::SetExecutablePathForTesting(programDir.file("faturamento")); }
     ~DataModuleFixture() override { ini::SetExecutablePathForTesting(""); }

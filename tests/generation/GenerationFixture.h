@@ -1,4 +1,5 @@
 #pragma once
+#include "billing/RegrasNota.h"
 #include "../datamodule/DataModuleFixture.h"
 
 #include "platform/core/DateTime.h"
@@ -118,10 +119,10 @@ struct GenerationFixture : DataModuleFixture {
             g.fieldByName("DESCTOVINCVENCTO").setAsString(n.vincVencto);
             g.fieldByName("VRCOMIS_ITEM_REC").setAsFloat(n.comisItemRec);
             g.fieldByName("VRCOMIS_ITEM_FAT").setAsFloat(n.comisItemFat);
-            if (n.baixada) g.fieldByName("DTGERACONT_NS").setAsDateTime(TDM::DataNula());
+            if (n.baixada) g.fieldByName("DTGERACONT_NS").setAsDateTime(billing::DataNula());
             g.post();
 
-            const int filGera = dm.FilGeraPorNota ? TDM::FilialDerivada(n.filial) : dm.FilGera;
+            const int filGera = dm.FilGeraPorNota ? billing::FilialDerivada(n.filial) : dm.FilGera;
             for (const auto& pedido : n.pedidos) {
                 dm.cdsPed.append();
                 dm.cdsPed.fieldByName("Num").setAsString(pedido);

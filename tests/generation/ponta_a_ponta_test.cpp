@@ -1,5 +1,6 @@
 // From the database through the load and the save back to the database: invoices, orders,
 // items and plans written with SQL, loaded, saved, and the written rows read with SQL.
+#include "billing/RegrasNota.h"
 #include "GenerationFixture.h"
 
 namespace fat::test {
@@ -75,7 +76,7 @@ TEST_F(PontaAPonta, AWriteOffInTheGridIsOnlyStamped) {
     dm.AbrirNotasPendentes("", 0, 0);
     ASSERT_EQ(dm.cdsGera.recordCount(), 1);
     dm.cdsGera.edit();
-    dm.cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(TDM::DataNula());
+    dm.cdsGera.fieldByName("DTGERACONT_NS").setAsDateTime(billing::DataNula());
     dm.cdsGera.post();
     dm.GravarNotasPendentes();
     EXPECT_EQ(escrito(), (std::vector<std::string>{"0", "0", "0", "0", "1"}));

@@ -1,4 +1,5 @@
 // The term text read back into an instalment count and a day list.
+#include "generation/LerPrazoPedido.h"
 #include "datamodule/TDM.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,13 @@ TEST(LerPrazoPedido, PlanFormGivesTheCountAndTheDayList) {
     };
     for (const auto& c : casos) {
         std::string dias = "stale";
-        EXPECT_EQ(TDM::LerPrazoPedido(c.prazo, dias), c.parcelas) << c.prazo;
+        EXPECT_EQ(generation::LerPrazoPedido(c.prazo, dias), c.parcelas) << c.prazo;
         EXPECT_EQ(dias, c.dias) << c.prazo;
     }
     std::string cinquenta = "50 ";
     for (int i = 1; i <= 50; ++i) cinquenta += (i > 1 ? "/" : "") + std::string("007");
     std::string dias;
-    EXPECT_EQ(TDM::LerPrazoPedido(cinquenta, dias), 50);
+    EXPECT_EQ(generation::LerPrazoPedido(cinquenta, dias), 50);
     EXPECT_EQ(dias.size(), 50u * 4 - 1);
 }
 

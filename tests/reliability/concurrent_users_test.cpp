@@ -1,5 +1,6 @@
 // Other users of the ERP at the same time as a save: one holding an uncommitted change on an
 // invoice the save stamps, one loading the pending invoices while the save runs.
+#include "support/EtapasTDM.h"
 #include "BillingScenario.h"
 #include "SaveStatements.h"
 
@@ -167,7 +168,7 @@ TEST_F(UsuariosConcorrentes, WhenTheOtherCommitsTheSaveFailsWholeWithTheConflict
 // commit it sees none.
 TEST_F(UsuariosConcorrentes, AnotherUserLoadingDuringTheSaveSeesNothingOfItBeforeTheCommit) {
     abrirECarregar();
-    TDM outro;
+    EtapasTDM outro;
     db::ConfigurarConexao(outro.sqlCon, db.location(), db::SenhaPorChave("1"), "3");
     outro.sqlCon.open();
     outro.PedVendaBruto = std::make_unique<TPedVenda>(outro.sqlCon);

@@ -2,6 +2,7 @@
 // statements, and takes each copy's item copies and orders as the database holds them when the
 // reprocessing starts; through a server a few milliseconds away it writes the rows of the
 // embedded run.
+#include "support/EtapasTDM.h"
 #include "ReprocessFixture.h"
 #include "platform/sql/Transaction.h"
 
@@ -248,7 +249,7 @@ TEST_F(LeituraReprocessa, ThroughAServerAFewMillisecondsAwayItWritesTheRowsOfThe
 
     tools::DelayProxy proxy(3050, std::chrono::microseconds(1500));
     proxy.start();
-    TDM remoto;
+    EtapasTDM remoto;
     db::ConfigurarConexao(remoto.sqlCon, "127.0.0.1/" + std::to_string(proxy.port()) + ":" + file.path(),
                           db::SenhaPorChave("1"), "3");
     remoto.sqlCon.open();
