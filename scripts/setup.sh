@@ -10,7 +10,11 @@ PACKAGES=(
   build-essential cmake pkg-config
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-base-dev qt6-translations-l10n libgl-dev libcurl4-openssl-dev zlib1g-dev
+  # Qt Charts; its CMake package needs Qt OpenGL's, which the charts package does not pull in.
+  qt6-charts-dev libqt6opengl6-dev
   googletest libgtest-dev
+  # The tests read the text of the PDFs the program prints with pdftotext.
+  poppler-utils
   clang-14 libclang-rt-14-dev
   libasan8 libubsan1 liblsan0
   # The sanitizer pass names the frames of its reports with llvm-symbolizer, and the dynamic
