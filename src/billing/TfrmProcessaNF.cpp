@@ -3,6 +3,9 @@
 
 #include "datamodule/TDM.h"
 #include "generation/TForm4.h"
+#include "generation/PreviaGravacao.h"
+#include "generation/TextosPrevia.h"
+#include "generation/TfrmPreviaGravacao.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/core/Win1252.h"
@@ -27,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -160,15 +164,20 @@ void TfrmProcessaNF::criarControles() {
     Panel4 = NewPanel(this, "Panel4", QRect(0, 478 - 26 - 47, 882, 47), false);
     btGravar = NewButton(Panel4, "btGravar", Texto("Gravar"), QRect(301, 11, 129, 25), Maroon, true);
     btGravar->setIcon(SaveGlyph());
+    btPrevia = NewButton(Panel4, "btPrevia", Texto("Prévia"), QRect(151, 11, 129, 25), Maroon, true);
+    btPrevia->setIcon(OpenGlyph());
+    btPrevia->setToolTip(Texto("O que Gravar gravaria, sem gravar nada (F5)"));
     btDesistir = NewButton(Panel4, "btDesistir", Texto("Desistir"), QRect(451, 11, 129, 25), Maroon, true);
     btDesistir->setIcon(CancelGlyph());
     btFechar = NewButton(Panel4, "btFechar", Texto("Fechar"), QRect(706, 11, 164, 25), Maroon, true);
     btFechar->setIcon(CloseGlyph());
     btGravar->setEnabled(false);
+    btPrevia->setEnabled(false);
     btDesistir->setEnabled(false);
 
     setTabOrder(btProc, dbgGera);
-    setTabOrder(dbgGera, btGravar);
+    setTabOrder(dbgGera, btPrevia);
+    setTabOrder(btPrevia, btGravar);
     setTabOrder(btGravar, btDesistir);
     setTabOrder(btDesistir, btFechar);
     setTabOrder(btFechar, DBGrid1);
@@ -177,6 +186,14 @@ void TfrmProcessaNF::criarControles() {
 void TfrmProcessaNF::ligarEventos() {
     connect(btProc, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btProcClick(); }); });
     connect(btGravar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btGravarClick(); }); });
+    connect(btPrevia, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btPreviaClick(); }); });
+    // "Prévia" follows "Gravar": whatever enables or disables the one does the same to the other.
+    btGravar->installEventFilter(this);
+    // F5 while the focus is anywhere in this window (not in another billing window).
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (btPrevia->isEnabled()) btPrevia->click();
+    });
     connect(btDesistir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btDesistirClick(); }); });
     connect(btFechar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btFecharClick(); }); });
     edDocto->installEventFilter(this);
@@ -237,6 +254,7 @@ void TfrmProcessaNF::btProcClick() {
     const std::string documento = ui::FromQString(edDocto->text());
     const TDateTime inicial = deEmisIni->date();
     const TDateTime final = deEmisFim->date();
+    periodo_ = generation::TextoPeriodo(documento, inicial, final);
 
     btProc->setEnabled(false);
     btGravar->setEnabled(false);
@@ -256,6 +274,22 @@ void TfrmProcessaNF::btGravarClick() {
     dm_->GravarNotasPendentes();
     ShowMessageBox(MessageIcon::Information, "Notas Atualizadas com sucesso.");
     btDesistirClick();
+}
+
+void TfrmProcessaNF::btPreviaClick() {
+    if (!dm_ || CargaEmCurso()) return;
+    CabecalhoPrevia cabecalho{ui::ToQString(TrimTrailingBlanks(dm_->Empresa.Nome)), ui::ToQString(periodo_),
+                              ui::ToQString(dm_->sqlCon.param("Database"))};
+    generation::PreviaGravacao previa = dm_->PreverGravacao();
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub->mdiArea()) {
+        TfrmPreviaGravacao::Abrir(*sub->mdiArea(), std::move(previa), std::move(cabecalho));
+        return;
+    }
+    // Outside an MDI area (the window shown on its own) the preview is a window of its own too.
+    auto* janela = new TfrmPreviaGravacao(std::move(previa), std::move(cabecalho));
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
 }
 
 void TfrmProcessaNF::btDesistirClick() {
@@ -283,6 +317,8 @@ void TfrmProcessaNF::fechar() {
 }
 
 bool TfrmProcessaNF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == btGravar && event->type() == QEvent::EnabledChange)
+        btPrevia->setEnabled(!btGravar->testAttribute(Qt::WA_ForceDisabled));
     // Leaving the box for another control; not the program losing the focus to another one.
     if (watched == edDocto && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)

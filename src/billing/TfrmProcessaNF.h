@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <optional>
 
 class QFrame;
@@ -54,6 +55,9 @@ public:
     ui::DataGrid* DBGrid1 = nullptr;
     QFrame* Panel4 = nullptr;
     QPushButton* btGravar = nullptr;
+    // "Prévia" (F5): what "Gravar" would write, in a window of its own; enabled exactly when
+    // btGravar is.
+    QPushButton* btPrevia = nullptr;
     QPushButton* btDesistir = nullptr;
     QPushButton* btFechar = nullptr;
     QFrame* Panel3 = nullptr;
@@ -66,6 +70,7 @@ public:
     void FormShow();
     void btProcClick();
     void btGravarClick();
+    void btPreviaClick();
     void btDesistirClick();
     void btFecharClick();
     void edDoctoExit();
@@ -94,6 +99,8 @@ private:
     // load, and how often that happens.
     QElapsedTimer pintura_;
     static constexpr qint64 IntervaloPintura = 50; // milliseconds
+    // The filter of the list loaded, as the preview's header names it.
+    std::string periodo_;
 
     void criarControles();
     void ligarEventos();

@@ -19,6 +19,7 @@ class TTabPreco;
 namespace generation {
 class CarimbosGeracao;
 class LeituraGravacao;
+struct PreviaGravacao;
 } // namespace generation
 namespace billing {
 class LeituraCarga;
@@ -46,6 +47,8 @@ public:
     void AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal);
     // The whole save in one transaction; raises (after the rollback) when anything fails.
     void GravarNotasPendentes();
+    // What GravarNotasPendentes would write, computed by the save itself and rolled back; nothing is kept.
+    generation::PreviaGravacao PreverGravacao();
     void LimparNotasPendentes();
     // The fields of cdsNFVrDif, the list of invoice copies whose value differs from the sum of
     // their item copies (SELEC, the selection flag, in memory only).
