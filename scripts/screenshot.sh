@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Takes a picture of the program on the demo database inside a virtual X server.
-#   scripts/screenshot.sh <out.png> [--open billing|reprocess]
+#   scripts/screenshot.sh <out.png> [--open billing|reprocess] [--load] [--preview]
+#   scripts/screenshot.sh --docs      every picture of docs/: the main window, the billing window
+#                                     loaded, the reprocessing window, the preview of a save
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --docs ]; then
+  scripts/screenshot.sh docs/main-window.png
+  scripts/screenshot.sh docs/billing-window.png --open billing --load
+  scripts/screenshot.sh docs/reprocess-window.png --open reprocess --load
+  scripts/screenshot.sh docs/preview-window.png --open billing --load --preview
+  exit 0
+fi
 out=$(realpath -m "$1")
 shift
 scripts/setup.sh

@@ -1,7 +1,8 @@
 // Starts the program as main() does, shows the main window and saves a picture of it.
-//   screenshot <out.png> [--open billing|reprocess] [--load]
+//   screenshot <out.png> [--open billing|reprocess] [--load] [--preview]
 // --load presses "Abrir Notas Pendentes" in the billing window opened; in the reprocessing
-// window, "Abrir Notas Fiscais", and ticks the first copy listed.
+// window, "Abrir Notas Fiscais", and ticks the first copy listed. --preview then presses
+// "Prévia" in the billing window.
 // Run it under a (virtual) X server, e.g. xvfb-run, to see the real window.
 #include "billing/TfrmProcessaNF.h"
 #include "directory/QDXConnection.h"
@@ -23,7 +24,7 @@
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <out.png> [--open billing|reprocess] [--load]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <out.png> [--open billing|reprocess] [--load] [--preview]\n", argv[0]);
         return 2;
     }
     fat::directory::QDXConnection();
@@ -37,12 +38,16 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
     const std::string open = argc >= 4 && std::string(argv[2]) == "--open" ? argv[3] : "";
     const bool load = argc >= 5 && std::string(argv[4]) == "--load";
+    const bool preview = load && argc >= 6 && std::string(argv[5]) == "--preview";
     QTimer::singleShot(300, [&] {
         if (open == "billing" && form.AbrirFaturamento) form.AbrirFaturamento();
         if (open == "reprocess" && form.AbrirReprocessamento) form.AbrirReprocessamento();
         // The load runs to its end inside the click; the picture is taken after it.
         if (load) {
-            for (auto* billing : form.findChildren<fat::TfrmProcessaNF*>()) billing->btProc->click();
+            for (auto* billing : form.findChildren<fat::TfrmProcessaNF*>()) {
+                billing->btProc->click();
+                if (preview) billing->btPrevia->click();
+            }
             for (auto* reprocess : form.findChildren<fat::TfrmReprocessaItens*>()) {
                 reprocess->btProc->click();
                 fat::ui::DataGrid& grid = *reprocess->dbgNFVrDif;
