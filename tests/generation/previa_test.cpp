@@ -169,8 +169,11 @@ TEST(PreviewCsv, ReadsBackAsOneRowPerReceivableWithItsInvoicesColumns) {
             EXPECT_EQ(r[4], Utf8(generation::TextoDecisao(nota.Decisao)));
             EXPECT_EQ(r[5], Utf8(nota.Motivo)) << "the refusal's text, accents, quotes and line break intact";
             EXPECT_EQ(r[6], nota.TemCopia ? std::to_string(nota.FilialCopia) : "");
-            if (nota.TemCopia) EXPECT_EQ(Centavos(r[7]), Centavos(nota.ValorCopia)) << r[7];
-            else EXPECT_EQ(r[7], "");
+            if (nota.TemCopia) {
+                EXPECT_EQ(Centavos(r[7]), Centavos(nota.ValorCopia)) << r[7];
+            } else {
+                EXPECT_EQ(r[7], "");
+            }
             if (nota.Duplicatas.empty()) {
                 for (std::size_t c = 8; c < 14; ++c) EXPECT_EQ(r[c], "") << "row " << linha << " column " << c;
                 continue;

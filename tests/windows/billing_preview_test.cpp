@@ -53,8 +53,10 @@ TEST_F(BillingPreview, IsEnabledExactlyWhenGravarIs) {
     clicar(w->btGravar);
     EXPECT_EQ(GravarPrevia(*w), "--");
     // A failing load leaves both off.
-    exec("drop table DUPLICATAS");
+    dm.sqlCon.close();
     carregar(*w);
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_EQ(messages.boxes.back().icon, MessageIcon::Error);
     EXPECT_EQ(GravarPrevia(*w), "--");
 }
 
@@ -63,12 +65,24 @@ TEST_F(BillingPreview, ComesBeforeGravarInTheTabOrderAndF5PressesIt) {
     TfrmProcessaNF* w = abrir();
     carregar(*w);
     ASSERT_EQ(GravarPrevia(*w), "GV");
-    w->dbgGera->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->dbgGera->hasFocus(); }, 2000));
-    QTest::keyClick(w->dbgGera, Qt::Key_Tab);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->btPrevia->hasFocus(); }, 2000));
+    // After the list comes "Prévia", then "Gravar" (the grid keeps Tab for its cells; Ctrl+Tab
+    // leaves it along this chain).
+    std::vector<QString> ordem;
+    QWidget* em = w->btProc;
+    do {
+        if ((em->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(em)) ordem.push_back(em->objectName());
+        em = em->nextInFocusChain();
+    } while (em != w->btProc);
+    const auto lista = std::find(ordem.begin(), ordem.end(), QStringLiteral("dbgGera"));
+    ASSERT_LT(lista + 2, ordem.end());
+    EXPECT_EQ(lista[1], "btPrevia");
+    EXPECT_EQ(lista[2], "btGravar");
+    w->btPrevia->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->btPrevia->hasFocus(); }, 2000));
     QTest::keyClick(w->btPrevia, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->btGravar->hasFocus(); }, 2000));
+    QTest::keyClick(w->btGravar, Qt::Key_Backtab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->btPrevia->hasFocus(); }, 2000));
 
     // F5 from anywhere in the window; whatever the preview then shows, the click happened once.
     QSignalSpy cliques(w->btPrevia, &QPushButton::clicked);

@@ -94,7 +94,7 @@ TEST_F(BillingWindow, OpensWithEveryControlInItsPlaceAndTheDatabaseShown) {
         if ((at->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(at)) order.push_back(at->objectName().toStdString());
         at = at->nextInFocusChain();
     } while (at != w->btProc);
-    EXPECT_EQ(order, (std::vector<std::string>{"btProc", "dbgGera", "btGravar", "btDesistir", "btFechar", "DBGrid1"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"btProc", "dbgGera", "btPrevia", "btGravar", "btDesistir", "btFechar", "DBGrid1"}));
 
     // The grids: titles are the fields' labels, cells blue and bold.
     EXPECT_EQ(Titulos(*w->dbgGera),

@@ -6,6 +6,8 @@
 
 #include "generation/PreviaCsv.h"
 #include "generation/TfrmPreviaGravacao.h"
+#include "platform/core/Format.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/QtText.h"
 
 #include <QTreeWidget>

@@ -324,7 +324,9 @@ TEST_F(PreviewWindow, ALongPreviewRunsOverPagesWithTheHeaderOnEach) {
         }
         if (pagina == 1) porPagina = nestaPagina;
         vistas += nestaPagina;
-        if (vistas < linhas) EXPECT_EQ(nestaPagina, porPagina) << "page " << pagina << " is not full";
+        if (vistas < linhas) {
+            EXPECT_EQ(nestaPagina, porPagina) << "page " << pagina << " is not full";
+        }
         if (texto.contains(U("Valor das duplicatas"))) {
             EXPECT_EQ(paginaTotais, 0) << "the totals twice";
             paginaTotais = pagina;
