@@ -17,6 +17,7 @@ namespace fat {
 class TPedVenda;
 class TTabPreco;
 namespace generation {
+struct PreviaGravacao;
 class CarimbosGeracao;
 class LeituraGravacao;
 } // namespace generation
@@ -46,6 +47,9 @@ public:
     void AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal);
     // The whole save in one transaction; raises (after the rollback) when anything fails.
     void GravarNotasPendentes();
+    // What GravarNotasPendentes would write, computed by the save itself and rolled back;
+    // nothing is kept, in the database or in the pending list.
+    generation::PreviaGravacao PreverGravacao();
     void LimparNotasPendentes();
     // The fields of cdsNFVrDif, the list of invoice copies whose value differs from the sum of
     // their item copies (SELEC, the selection flag, in memory only).
@@ -191,6 +195,9 @@ protected:
     void TotalizarItensNota();
 
     // --- Save of the pending invoices and receivables (src/generation/) ---
+    // The save's walk, its writes and its refusals; with a preview, what it decided goes there,
+    // the refusals are not shown and the transaction is rolled back.
+    void Gravar(generation::PreviaGravacao* previa);
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
     void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
