@@ -3,8 +3,7 @@
 // share of its item's values.
 #include "datamodule/TDM.h"
 
-#include "billing/CopiarItensRegras.h"
-#include "billing/LeituraCarga.h"
+#include "billing/CopiarLinhasPedido.h"
 #include "platform/data/DataSetGuards.h"
 #include "salesorder/TPedVenda.h"
 
@@ -59,7 +58,6 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
     const int M = FormaAgrupamento(cdsGera.fieldByName("FORMA_AGRUP_ITENS_NS").asString());
 
     int k = 0;
-    Amount G;
     // One size-grid row: a query's current row or a row of the read set.
     const auto copiar = [&](const auto& linha) {
         const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
@@ -100,20 +98,13 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
         }
         data::Field& qtde = cdsItens.fieldByName("QTDE_SA");
         qtde.setAsFloat(qtde.asFloat() + Q); // R7: a new copy starts from 0
-        billing::SomarValorReal(*this, v);   // R8, R9
+        billing::SomarValorReal(cdsItens, v, GeraParcial(v.NL, v.NB));   // R8, R9
         if (Parametros.PreencherRoyalty)     // R10
             cdsItens.fieldByName("ROYALTY_SA").setAsFloat(coluna("ROYALTY_IT").asFloat());
         cdsItens.post();
-        G += v.VB;
+        return v.VB;
     };
-    if (leitura) {
-        for (const auto& linha : leitura->ItensNota(pedido, nota, serie, filial)) copiar(linha);
-    } else {
-        billing::PrepararConsulta(sqlItensPv, TextoItensPVGrade(), pedido, nota, serie, filial);
-        billing::ConsultaAberta consulta(sqlItensPv);
-        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) copiar(sqlItensPv);
-    }
-    return billing::FecharPedido(*this, G, nota); // R11, R12
+    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPVGrade(), pedido, nota, serie, filial, copiar); // R11, R12
 }
 
 } // namespace fat

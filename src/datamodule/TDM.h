@@ -25,7 +25,8 @@ class LeituraCarga;
 }
 namespace reprocess {
 class LeituraReprocessa;
-}
+struct TotaisCopia;
+} // namespace reprocess
 
 // The data module: the one owner of the database connection, every dataset and the
 // configuration state. Its operations are defined in the folders of their subsystems.
@@ -80,7 +81,6 @@ public:
     std::string NomeRepresentante(std::int64_t codigo);
     static bool SituacaoBaixaAutomatica(const std::string& situacao);
     static TDateTime DataNula();
-    static double Arredondar(Amount valor, int casas);
     // A document number typed shorter than 6 characters with zeros put before it up to 6
     // (12 gives 000012); a blank one, or one of 6 or more, as typed.
     static std::string CompletarDocumento(const std::string& texto);
@@ -159,15 +159,12 @@ public:
     // they query.
     void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
     void ApagarItensCopia();
-    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RatearValorItens();
-    void AtualizarValorNota();
-    // The working values of the copy being reprocessed.
-    int ContadorItem = 0;
-    Amount TotalBruto;
-    Amount TotalDesconto;
-    Amount NovoValor;
+    // The copy's working values start in RecriarItensNota and go from step to step.
+    reprocess::TotaisCopia RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, reprocess::TotaisCopia& totais,
+                            const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RatearValorItens(reprocess::TotaisCopia& totais);
+    void AtualizarValorNota(Amount novoValor);
 
     // Where long operations report progress (the billing window); none by default.
     TProgresso* Progresso = nullptr;
