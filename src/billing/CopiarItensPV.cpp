@@ -65,7 +65,8 @@ Amount TDM::CopiarItensPV(const std::string& pedido, const std::string& nota, co
         cdsItens.post();
         return v.VB;
     };
-    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPV(), pedido, nota, serie, filial, copiar); // R11, R12
+    // R11, R12 after the rows.
+    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPV(), pedido, nota, serie, filial, copiar);
 }
 
 } // namespace fat

@@ -98,13 +98,14 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
         }
         data::Field& qtde = cdsItens.fieldByName("QTDE_SA");
         qtde.setAsFloat(qtde.asFloat() + Q); // R7: a new copy starts from 0
-        billing::SomarValorReal(cdsItens, v, GeraParcial(v.NL, v.NB));   // R8, R9
-        if (Parametros.PreencherRoyalty)     // R10
+        billing::SomarValorReal(cdsItens, v, GeraParcial(v.NL, v.NB)); // R8, R9
+        if (Parametros.PreencherRoyalty)                                // R10
             cdsItens.fieldByName("ROYALTY_SA").setAsFloat(coluna("ROYALTY_IT").asFloat());
         cdsItens.post();
         return v.VB;
     };
-    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPVGrade(), pedido, nota, serie, filial, copiar); // R11, R12
+    // R11, R12 after the rows.
+    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPVGrade(), pedido, nota, serie, filial, copiar);
 }
 
 } // namespace fat

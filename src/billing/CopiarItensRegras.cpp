@@ -33,7 +33,7 @@ void PrepararConsulta(sql::Query& consulta, const std::vector<std::string>& linh
 
 PrecosCopia PrecosUnitarios(const ValoresLinha& v) {
     PrecosCopia p;
-    p.UB = v.VB.dividedBy(v.Q);        // R1
+    p.UB = v.VB.dividedBy(v.Q);          // R1
     p.UD = (v.NB - v.NL).dividedBy(v.Q); // R2
     p.P = p.UB;
     return p;

@@ -27,8 +27,10 @@ Rateio RatearValorReal(data::ClientDataSet& copias, double S, Amount T) {
         else copias.fieldByName("VRDESPESA_SA").setAsFloat(r.D < 0 ? -r.D * w / 100 : 0.0);
         // Only the copies priced with the unbilled difference carry item commissions.
         if (copias.fieldByName("PRECO_BRUTO_SA").asFloat() != copias.fieldByName("PRECO_SA").asFloat()) {
-            comisRec.setAsFloat(novo.percent(copias.fieldByName("PERC_COMIS_SA").asFloat()).roundedTo(2).toDouble());
-            comisFat.setAsFloat(novo.percent(copias.fieldByName("PERC_COMIS_FAT_SA").asFloat()).roundedTo(2).toDouble());
+            const double taxaRec = copias.fieldByName("PERC_COMIS_SA").asFloat();
+            const double taxaFat = copias.fieldByName("PERC_COMIS_FAT_SA").asFloat();
+            comisRec.setAsFloat(novo.percent(taxaRec).roundedTo(2).toDouble());
+            comisFat.setAsFloat(novo.percent(taxaFat).roundedTo(2).toDouble());
         }
         r.CF += comisFat.asAmount();
         r.CR += comisRec.asAmount();

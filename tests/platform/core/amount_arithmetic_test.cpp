@@ -33,7 +33,8 @@ TEST(AmountArithmetic, FloatProductsAndQuotientsRoundTiesToEven) {
         {"-0.99", 1.5, "-1.485"},
         {"-0.01", 0.5, "-0.005"},
     };
-    for (const auto& c : vezes) EXPECT_EQ(A(c.valor).times(c.operando), A(c.esperado)) << c.valor << " x " << c.operando;
+    for (const auto& c : vezes)
+        EXPECT_EQ(A(c.valor).times(c.operando), A(c.esperado)) << c.valor << " x " << c.operando;
 
     const Caso dividido[] = {
         {"1000.00", 10, "100.00"}, // gross unit price of 10 units worth 1000.00
@@ -60,7 +61,8 @@ TEST(AmountArithmetic, PercentIsTheProductByTheRateOverAHundred) {
         {"0.01", 50, "0.005"},
         {"-0.99", 50, "-0.495"},
     };
-    for (const auto& c : casos) EXPECT_EQ(A(c.valor).percent(c.operando), A(c.esperado)) << c.valor << " % " << c.operando;
+    for (const auto& c : casos)
+        EXPECT_EQ(A(c.valor).percent(c.operando), A(c.esperado)) << c.valor << " % " << c.operando;
     // Taken as value × rate / 100, not value × (rate / 100): the two differ in the last bit.
     const double taxa = 100.0 * 0.7 / 3;
     EXPECT_EQ(A("123.4567").percent(taxa), Amount::fromDouble(123.4567 * taxa / 100));
