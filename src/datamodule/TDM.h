@@ -26,7 +26,8 @@ class LeituraCarga;
 }
 namespace reprocess {
 class LeituraReprocessa;
-}
+struct TotaisCopia;
+} // namespace reprocess
 
 // The data module: the one owner of the database connection, every dataset and the
 // configuration state. Its operations are defined in the folders of their subsystems.
@@ -62,11 +63,6 @@ public:
 
     // Where long operations report progress (the billing window); none by default.
     TProgresso* Progresso = nullptr;
-    // The working values of the copy being reprocessed.
-    int ContadorItem = 0;
-    Amount TotalBruto;
-    Amount TotalDesconto;
-    Amount NovoValor;
 
     // --- components ---
     db::TCRSQLConnection sqlCon;
@@ -173,7 +169,6 @@ protected:
     std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
                                 const billing::LeituraCarga* leitura = nullptr);
     std::string NomeRepresentante(std::int64_t codigo);
-    static double Arredondar(Amount valor, int casas);
 
     // --- Payment terms ---
     // The invoice is named by branch, number and series: invoices sharing a number stay apart.
@@ -225,10 +220,12 @@ protected:
     // they query.
     void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
     void ApagarItensCopia();
-    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RatearValorItens();
-    void AtualizarValorNota();
+    // The copy's working values start in RecriarItensNota and go from step to step.
+    reprocess::TotaisCopia RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, reprocess::TotaisCopia& totais,
+                            const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RatearValorItens(reprocess::TotaisCopia& totais);
+    void AtualizarValorNota(Amount novoValor);
 };
 
 } // namespace fat
