@@ -7,6 +7,7 @@
 #include "billing/FiltroPendentes.h"
 #include "billing/LeituraCarga.h"
 #include "platform/core/Format.h"
+#include "platform/data/DataSetGuards.h"
 #include "platform/sql/Transaction.h"
 
 #include <memory>
@@ -32,9 +33,9 @@ std::string ListaCfop(const std::string& parametro) {
 void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal) {
     CarregarParametros();
 
-    cdsGera.disableControls();
-    cdsItens.disableControls();
-    cdsPed.disableControls();
+    // The grids show the list once, when the load ends; a failed load gives them their display
+    // back all the same.
+    data::ControlsSuspended semTela({&cdsGera, &cdsItens, &cdsPed});
 
     PrepararPrazos();
     if (!cdsRepres.active()) {
@@ -113,10 +114,7 @@ void TDM::AbrirNotasPendentes(const std::string& documento, TDateTime emissaoIni
     }
     leitura.reset();
 
-    cdsGera.first();
-    cdsGera.enableControls();
-    cdsItens.enableControls();
-    cdsPed.enableControls();
+    cdsGera.first(); // before the displays resume: the grids show the first invoice
 }
 
 std::string TDM::NomeRepresentante(std::int64_t codigo) {

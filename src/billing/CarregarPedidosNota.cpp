@@ -68,10 +68,9 @@ void TDM::CarregarPedidosNota(int filial, const std::string& numero, const std::
         if (valor.isZero()) return;
 
         // 2. "M" when the order value exceeds the invoice value by 1.00 or more.
-        const double valorNota = Arredondar(cdsGera.fieldByName("VALOR_NS").asAmount(), 2);
-        const double valorPedido = Arredondar(Amount::fromDouble(valorPed.asFloat()), 2);
-        const bool maior = valorNota != valorPedido &&
-                           Amount::fromDouble(valorPedido) - Amount::fromDouble(valorNota) >= Amount::fromRaw(10000);
+        const Amount valorNota = cdsGera.fieldByName("VALOR_NS").asAmount().roundedTo(2);
+        const Amount valorPedido = Amount::fromDouble(valorPed.asFloat()).roundedTo(2);
+        const bool maior = valorPedido - valorNota >= Amount::fromRaw(10000);
         cdsGera.fieldByName("TPNOTA").setAsString(maior ? "M" : "I");
 
         // 3. Representative and sub-agent names.

@@ -1,9 +1,9 @@
 // Item copies from order items: one copy per product and price of the order's items billed on
 // the invoice, merged with the copies this load already made for the same invoice.
 #include "datamodule/TDM.h"
+#include "billing/GeraParcial.h"
 
-#include "billing/CopiarItensRegras.h"
-#include "billing/LeituraCarga.h"
+#include "billing/CopiarLinhasPedido.h"
 #include "platform/data/DataSetGuards.h"
 #include "salesorder/TPedVenda.h"
 
@@ -29,7 +29,6 @@ Amount TDM::CopiarItensPV(const std::string& pedido, const std::string& nota, co
     billing::CarregarModelos(*this, pedido, leitura);
 
     int k = 0;
-    Amount G;
     // One item row: a query's current row or a row of the read set.
     const auto copiar = [&](const auto& linha) {
         const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
@@ -63,18 +62,12 @@ Amount TDM::CopiarItensPV(const std::string& pedido, const std::string& nota, co
             cdsItens.fieldByName("QTDE_SA").setAsFloat(v.Q);
             billing::DefinirComissoes(cdsItens, linha);
         }
-        billing::SomarValorReal(*this, v); // R8, R9
+        billing::SomarValorReal(cdsItens, v, billing::GeraParcial(*this, v.NL, v.NB)); // R8, R9
         cdsItens.post();
-        G += v.VB;
+        return v.VB;
     };
-    if (leitura) {
-        for (const auto& linha : leitura->ItensNota(pedido, nota, serie, filial)) copiar(linha);
-    } else {
-        billing::PrepararConsulta(sqlItensPv, TextoItensPV(), pedido, nota, serie, filial);
-        billing::ConsultaAberta consulta(sqlItensPv);
-        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) copiar(sqlItensPv);
-    }
-    return billing::FecharPedido(*this, G, nota); // R11, R12
+    // R11, R12 after the rows.
+    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPV(), pedido, nota, serie, filial, copiar);
 }
 
 } // namespace fat

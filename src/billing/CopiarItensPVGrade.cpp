@@ -2,10 +2,10 @@
 // grouping form says) and price of the order's items billed on the invoice, each size taking its
 // share of its item's values.
 #include "billing/RegrasNota.h"
+#include "billing/GeraParcial.h"
 #include "datamodule/TDM.h"
 
-#include "billing/CopiarItensRegras.h"
-#include "billing/LeituraCarga.h"
+#include "billing/CopiarLinhasPedido.h"
 #include "platform/data/DataSetGuards.h"
 #include "salesorder/TPedVenda.h"
 
@@ -54,7 +54,6 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
     const int M = billing::FormaAgrupamento(cdsGera.fieldByName("FORMA_AGRUP_ITENS_NS").asString());
 
     int k = 0;
-    Amount G;
     // One size-grid row: a query's current row or a row of the read set.
     const auto copiar = [&](const auto& linha) {
         const auto coluna = [&linha](const char* nome) -> const Value& { return linha.fieldByName(nome); };
@@ -95,20 +94,14 @@ Amount TDM::CopiarItensPVGrade(const std::string& pedido, const std::string& not
         }
         data::Field& qtde = cdsItens.fieldByName("QTDE_SA");
         qtde.setAsFloat(qtde.asFloat() + Q); // R7: a new copy starts from 0
-        billing::SomarValorReal(*this, v);   // R8, R9
-        if (Parametros.PreencherRoyalty)     // R10
+        billing::SomarValorReal(cdsItens, v, billing::GeraParcial(*this, v.NL, v.NB)); // R8, R9
+        if (Parametros.PreencherRoyalty)                                // R10
             cdsItens.fieldByName("ROYALTY_SA").setAsFloat(coluna("ROYALTY_IT").asFloat());
         cdsItens.post();
-        G += v.VB;
+        return v.VB;
     };
-    if (leitura) {
-        for (const auto& linha : leitura->ItensNota(pedido, nota, serie, filial)) copiar(linha);
-    } else {
-        billing::PrepararConsulta(sqlItensPv, TextoItensPVGrade(), pedido, nota, serie, filial);
-        billing::ConsultaAberta consulta(sqlItensPv);
-        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) copiar(sqlItensPv);
-    }
-    return billing::FecharPedido(*this, G, nota); // R11, R12
+    // R11, R12 after the rows.
+    return billing::CopiarLinhasPedido(*this, leitura, TextoItensPVGrade(), pedido, nota, serie, filial, copiar);
 }
 
 } // namespace fat

@@ -7,8 +7,6 @@
 
 namespace fat::billing {
 
-Amount Dividir(Amount valor, double quantidade) { return Amount::fromDouble(valor.toDouble() / quantidade); }
-
 void ExigirQuantidade(double quantidade, const std::string& pedido, const std::string& item) {
     if (quantidade == 0) throw Error("Quantidade zero no item " + item + " do pedido " + pedido + ".");
 }
@@ -34,13 +32,21 @@ void PrepararConsulta(sql::Query& consulta, const std::vector<std::string>& linh
     consulta.paramByName("FIL").setAsInteger(filial);
 }
 
-PrecosCopia CalcularPrecos(TDM& dm, const ValoresLinha& v) {
+PrecosCopia PrecosUnitarios(const ValoresLinha& v) {
     PrecosCopia p;
-    p.UB = Dividir(v.VB, v.Q);        // R1
-    p.UD = Dividir(v.NB - v.NL, v.Q); // R2
-    // R3: the copy carries the unbilled difference under partial billing, where the company
-    // prices by it.
-    p.P = dm.Empresa.PrecoCopiaPelaDiferenca && GeraParcial(dm, p.UD, p.UB) ? p.UD : p.UB;
+    p.UB = v.VB.dividedBy(v.Q);          // R1
+    p.UD = (v.NB - v.NL).dividedBy(v.Q); // R2
+    p.P = p.UB;
+    return p;
+}
+
+Amount PrecoCopia(const RegrasEmpresa& empresa, const PrecosCopia& precos, bool parcial) {
+    return empresa.PrecoCopiaPelaDiferenca && parcial ? precos.UD : precos.UB;
+}
+
+PrecosCopia CalcularPrecos(TDM& dm, const ValoresLinha& v) {
+    PrecosCopia p = PrecosUnitarios(v);
+    p.P = PrecoCopia(dm.Empresa, p, GeraParcial(dm, p.UD, p.UB));
     return p;
 }
 
@@ -64,12 +70,11 @@ void NovaCopia(TDM& dm, int item, const std::string& nota, const std::string& se
     c.fieldByName("PRECO_BRUTO_SA").setAsFloat(precos.UB.toDouble());
 }
 
-void SomarValorReal(TDM& dm, const ValoresLinha& v) {
-    data::Field& real = dm.cdsItens.fieldByName("PRREAL_SA");
-    // R8: under partial billing the copy carries the part the invoice did not bill.
-    const Amount x = GeraParcial(dm, v.NL, v.NB) ? v.NB - v.NL : v.NB;
+void SomarValorReal(data::ClientDataSet& copias, const ValoresLinha& v, bool parcial) {
+    data::Field& real = copias.fieldByName("PRREAL_SA");
+    const Amount x = parcial ? v.NB - v.NL : v.NB; // R8
     real.setAsFloat((real.asAmount() + x).toDouble());
-    dm.cdsItens.fieldByName("VRDESCTO_SA").setAsFloat(0); // R9
+    copias.fieldByName("VRDESCTO_SA").setAsFloat(0); // R9
 }
 
 Amount FecharPedido(TDM& dm, Amount somaBruta, const std::string& nota) {

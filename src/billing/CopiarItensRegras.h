@@ -1,6 +1,7 @@
 #pragma once
-// The copy rules that the two ways of copying an order's items share: from order items
-// (CopiarItensPV) and from size-grid rows (CopiarItensPVGrade).
+// The copy rules that the ways of copying an order's items share: from order items
+// (CopiarItensPV), from size-grid rows (CopiarItensPVGrade) and, for the unit prices and the real
+// value, the reprocessing's rebuilding of an invoice copy's items.
 #include "datamodule/TDM.h"
 
 #include <string>
@@ -26,9 +27,6 @@ struct PrecosCopia {
     Amount P;
 };
 
-// amount(4) of an amount divided by a quantity, the quotient taken in floating point.
-Amount Dividir(Amount valor, double quantidade);
-
 // A row without quantity would divide by zero: raises the error that stops the load, naming
 // the order and the item.
 void ExigirQuantidade(double quantidade, const std::string& pedido, const std::string& item);
@@ -42,7 +40,14 @@ void CarregarModelos(TDM& dm, const std::string& pedido, const LeituraCarga* lei
 void PrepararConsulta(sql::Query& consulta, const std::vector<std::string>& linhas, const std::string& pedido,
                       const std::string& nota, const std::string& serie, int filial);
 
-// R1 to R3.
+// R1, R2: the row's unit prices; P is left at UB.
+PrecosCopia PrecosUnitarios(const ValoresLinha& v);
+
+// R3: the copy's price, the unbilled difference UD when the row is billed in part (as the caller's
+// partial rule decides on UD and UB) and the company prices by it, else the gross UB.
+Amount PrecoCopia(const RegrasEmpresa& empresa, const PrecosCopia& precos, bool parcial);
+
+// R1 to R3 with the billing's partial rule.
 PrecosCopia CalcularPrecos(TDM& dm, const ValoresLinha& v);
 
 // R4: positions cdsItens on the copy that holds these key values, if any. The key fields start
@@ -69,8 +74,9 @@ void DefinirComissoes(data::ClientDataSet& copias, const Linha& linha) {
     copias.fieldByName("TP_COMIS_SA").setAsString("R");
 }
 
-// R8 and R9 on the copy being edited.
-void SomarValorReal(TDM& dm, const ValoresLinha& v);
+// R8 and R9 on the copy being edited: its real value takes the row's net value, or under partial
+// billing (as the caller's partial rule decides) the part the invoice did not bill.
+void SomarValorReal(data::ClientDataSet& copias, const ValoresLinha& v, bool parcial);
 
 // R11 and R12 after the rows of one order; the result is the new VALORPED.
 Amount FecharPedido(TDM& dm, Amount somaBruta, const std::string& nota);

@@ -1,4 +1,4 @@
-// The billing's rounding helper and the small rules on invoices that the load and the save share.
+// The small rules on invoices that the load and the save share.
 #include "billing/RegrasNota.h"
 #include "datamodule/TDM.h"
 
@@ -8,15 +8,6 @@
 #include <array>
 
 namespace fat {
-
-double TDM::Arredondar(Amount valor, int casas) {
-    // The amount's digits rounded to n decimals, halves away from zero, as formatting with
-    // "##0." and n zeros and reading the text back does. An amount has four decimals, so from
-    // four on nothing changes; below, the rounding is exact on the integer count.
-    if (casas < 1 || casas > 37) throw Error("Arredondar: casas decimais fora de 1 a 37: " + std::to_string(casas));
-    if (casas >= 4) return valor.toDouble();
-    return Amount::fromDecimal(Decimal(valor.raw(), 4).rescaled(casas)).toDouble();
-}
 
 namespace billing {
 

@@ -42,23 +42,17 @@ TfrmProcessaNF* JanelaCarregando = nullptr;
 
 // A load of one window, from its start to its end, also when it fails: the data module reports
 // to that window, every billing window sees the load running, and the window cannot be closed.
-// The listed datasets get their display updates back as they were before (a load that fails
-// leaves them suspended, and the grids would never show them again).
 class Carga {
 public:
     Carga(TfrmProcessaNF& janela, TDM& dm) : janela_(janela), dm_(dm), anterior_(dm.Progresso) {
         dm_.Progresso = &janela_;
         JanelaCarregando = &janela_;
         janela_.btFechar->setEnabled(false);
-        for (auto* ds : mostrados()) suspensos_.push_back(ds->controlsDisabled());
     }
     ~Carga() {
         dm_.Progresso = anterior_;
         JanelaCarregando = nullptr;
         janela_.btFechar->setEnabled(true);
-        const auto ds = mostrados();
-        for (std::size_t i = 0; i < ds.size(); ++i)
-            while (!suspensos_[i] && ds[i]->controlsDisabled()) ds[i]->enableControls();
     }
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
@@ -67,9 +61,6 @@ private:
     TfrmProcessaNF& janela_;
     TDM& dm_;
     TProgresso* anterior_;
-    std::vector<bool> suspensos_;
-
-    std::vector<data::ClientDataSet*> mostrados() const { return {&dm_.cdsGera, &dm_.cdsPed, &dm_.cdsItens}; }
 };
 
 std::vector<ui::DataGridColumn> ColunasGera() {

@@ -17,6 +17,7 @@ namespace fat {
 class TPedVenda;
 class TTabPreco;
 namespace generation {
+struct PreviaGravacao;
 class CarimbosGeracao;
 class LeituraGravacao;
 struct PreviaGravacao;
@@ -26,7 +27,8 @@ class LeituraCarga;
 }
 namespace reprocess {
 class LeituraReprocessa;
-}
+struct TotaisCopia;
+} // namespace reprocess
 
 // The data module: the one owner of the database connection, every dataset and the
 // configuration state. Its operations are defined in the folders of their subsystems.
@@ -47,7 +49,8 @@ public:
     void AbrirNotasPendentes(const std::string& documento, TDateTime emissaoInicial, TDateTime emissaoFinal);
     // The whole save in one transaction; raises (after the rollback) when anything fails.
     void GravarNotasPendentes();
-    // What GravarNotasPendentes would write, computed by the save itself and rolled back; nothing is kept.
+    // What GravarNotasPendentes would write, computed by the save itself and rolled back;
+    // nothing is kept, in the database or in the pending list.
     generation::PreviaGravacao PreverGravacao();
     void LimparNotasPendentes();
     // The fields of cdsNFVrDif, the list of invoice copies whose value differs from the sum of
@@ -61,11 +64,6 @@ public:
 
     // Where long operations report progress (the billing window); none by default.
     TProgresso* Progresso = nullptr;
-    // The working values of the copy being reprocessed.
-    int ContadorItem = 0;
-    Amount TotalBruto;
-    Amount TotalDesconto;
-    Amount NovoValor;
 
     // --- components ---
     db::TCRSQLConnection sqlCon;
@@ -172,7 +170,6 @@ protected:
     std::string VerificarGerado(const std::string& numero, const std::string& serie, TDateTime emissao,
                                 const billing::LeituraCarga* leitura = nullptr);
     std::string NomeRepresentante(std::int64_t codigo);
-    static double Arredondar(Amount valor, int casas);
 
     // --- Payment terms ---
     // The invoice is named by branch, number and series: invoices sharing a number stay apart.
@@ -194,6 +191,9 @@ protected:
     void TotalizarItensNota();
 
     // --- Save of the pending invoices and receivables (src/generation/) ---
+    // The save's walk, its writes and its refusals; with a preview, what it decided goes there,
+    // the refusals are not shown and the transaction is rolled back.
+    void Gravar(generation::PreviaGravacao* previa);
     bool CfopGeraDuplicata();
     bool GeraNotaAVista();
     void AtualizarDataGeracao(generation::CarimbosGeracao& carimbos, int filial, const std::string& numero,
@@ -221,10 +221,12 @@ protected:
     // they query.
     void AbrirItensCopia(const reprocess::LeituraReprocessa* leitura = nullptr);
     void ApagarItensCopia();
-    void RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura = nullptr);
-    void RatearValorItens();
-    void AtualizarValorNota();
+    // The copy's working values start in RecriarItensNota and go from step to step.
+    reprocess::TotaisCopia RecriarItensNota(const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RecriarItensPedido(const std::string& pedido, reprocess::TotaisCopia& totais,
+                            const reprocess::LeituraReprocessa* leitura = nullptr);
+    void RatearValorItens(reprocess::TotaisCopia& totais);
+    void AtualizarValorNota(Amount novoValor);
 };
 
 } // namespace fat

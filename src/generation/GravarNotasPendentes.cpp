@@ -9,6 +9,7 @@
 #include "generation/LeituraGravacao.h"
 #include "generation/LerPrazoPedido.h"
 #include "generation/RecusasGravacao.h"
+#include "generation/RegistroPrevia.h"
 #include "generation/VerificarPrecisao.h"
 #include "platform/data/DataSetGuards.h"
 #include "platform/core/Errors.h"
@@ -49,7 +50,9 @@ void DefinirValorCopia(TDM& dm, bool parcial, Amount pedido, Amount valorNota) {
 
 } // namespace
 
-void TDM::GravarNotasPendentes() {
+void TDM::GravarNotasPendentes() { Gravar(nullptr); }
+
+void TDM::Gravar(generation::PreviaGravacao* previa) {
     CarregarParametros();
     // Copies and receivables belong under branches of 100 or more: a configured branch below that
     // would write them among the ERP's own invoices.
@@ -60,8 +63,13 @@ void TDM::GravarNotasPendentes() {
     PrepararBuffers();
 
     // Refusals are told once the transaction has ended (the try block's locals, the transaction
-    // among them, are gone before the handler runs), committed or rolled back alike.
+    // among them, are gone before the handler runs), committed or rolled back alike. A preview
+    // keeps them with their invoices instead.
     generation::RecusasGravacao recusas;
+    const auto mostrarRecusas = [&] {
+        if (!previa) recusas.Mostrar();
+    };
+    generation::RegistroPrevia registro(previa);
     bool confirmando = false;
     try {
         sql::Transaction transacao(sqlCon, IdentificadorTransacao());
@@ -75,16 +83,25 @@ void TDM::GravarNotasPendentes() {
                 const std::string docto = gera("DOCTO_NS").asString();
                 const std::string serie = gera("SERIE_NS").asString();
                 if (FilGeraPorNota) FilGera = billing::FilialDerivada(filial);
+                registro.Nota(cdsGera, FilGera);
 
                 // Written off: only the stamp with the null date.
                 if (!gera("DTGERACONT_NS").isNull() && gera("DTGERACONT_NS").asDateTime() == billing::DataNula()) {
                     AtualizarDataGeracao(carimbos, filial, docto, serie, billing::DataNula());
+                    registro.Decidir(generation::DecisaoNota::Baixada);
                     continue;
                 }
 
                 // Eligibility.
                 const double valorPedido = gera("VALORPED").asFloat();
-                if (gera("GERADO").asString() != "N" || !CfopGeraDuplicata() || !(valorPedido > 0)) continue;
+                if (gera("GERADO").asString() != "N") {
+                    registro.Decidir(generation::DecisaoNota::JaGerada);
+                    continue;
+                }
+                if (!CfopGeraDuplicata() || !(valorPedido > 0)) {
+                    registro.Decidir(generation::DecisaoNota::NaoElegivel);
+                    continue;
+                }
                 const Amount pedido = Amount::fromDouble(valorPedido);
                 const Amount valorNota = gera("VALOR_NS").asAmount();
                 const std::string tpNota = gera("TPNOTA").asString();
@@ -92,7 +109,9 @@ void TDM::GravarNotasPendentes() {
                 // Validation.
                 if (!(TPFATUR == "P" && tpNota == "I") && gera("SITDUP").asString().empty() &&
                     (!gera("PRAZOPED").asString().empty() || pedido != valorNota)) {
-                    recusas.Registrar(Win1252("Situação da duplicata não informada na NF ") + docto);
+                    const std::string motivo = Win1252("Situação da duplicata não informada na NF ") + docto;
+                    registro.Decidir(generation::DecisaoNota::Recusada, motivo);
+                    recusas.Registrar(motivo);
                     continue;
                 }
 
@@ -104,18 +123,23 @@ void TDM::GravarNotasPendentes() {
                 const bool comParcelas = Empresa.GeraNotaSoCarimboComParcelas;
                 if (TPFATUR == "P" && (tpNota == "I" || aVista) && !((comParcelas || aVista) && n > 0)) {
                     AtualizarDataGeracao(carimbos, filial, docto, serie, Today());
+                    registro.Decidir(generation::DecisaoNota::SoCarimbo);
                     if (GERARCOPIADUP == "S" && Empresa.CopiaNotaSoCarimbo) {
                         CopiarNota();
                         CopiarItensNota(*leitura);
                         CopiarDuplicatasExistentes(*leitura);
                         CopiarPedidosNota();
                         cdsNF100.post();
+                        registro.Copia(cdsNF100);
                     }
                     continue;
                 }
 
                 // Generation.
-                if (n <= 0) continue;
+                if (n <= 0) {
+                    registro.Decidir(generation::DecisaoNota::SemDuplicatas);
+                    continue;
+                }
                 CopiarNota();
                 bool duplicataGravada = false;
                 const bool parcial = billing::GeraParcial(*this, valorNota, pedido);
@@ -145,14 +169,18 @@ void TDM::GravarNotasPendentes() {
                 // No receivable: nothing of this invoice is written and it stays pending.
                 if (!duplicataGravada) {
                     cdsNF100.deleteRecord();
+                    registro.Decidir(generation::DecisaoNota::SemDuplicatas);
                     continue;
                 }
+                registro.Decidir(generation::DecisaoNota::Gerada);
+                registro.Copia(cdsNF100);
                 CopiarItensNota(*leitura);
                 CopiarPedidosNota();
                 AtualizarDataGeracao(carimbos, filial, docto, serie, Today());
             }
         }
 
+        registro.Duplicatas(cdsDup);
         carimbos.Gravar(sqlCon);
 
         // The buffers, table by table; a value too large for its column ends the save here.
@@ -162,10 +190,15 @@ void TDM::GravarNotasPendentes() {
             generation::VerificarPrecisao(sqlCon, *buffer, tabela);
             buffer->applyUpdates(0);
         }
+        // A preview ends here: what it wrote is undone and every lock it took is released.
+        if (previa) {
+            transacao.rollback();
+            return;
+        }
         confirmando = true;
         transacao.commit();
     } catch (const sql::DatabaseError& e) {
-        recusas.Mostrar();
+        mostrarRecusas();
         if (!e.connectionLost()) throw;
         // Before the commit the server undoes what the save did; during it, nobody can tell.
         throw sql::DatabaseError(
@@ -176,10 +209,10 @@ void TDM::GravarNotasPendentes() {
                 "\n" + e.what(),
             e.sqlCode(), e.gdsCode());
     } catch (...) {
-        recusas.Mostrar();
+        mostrarRecusas();
         throw;
     }
-    recusas.Mostrar();
+    mostrarRecusas();
 }
 
 } // namespace fat

@@ -4,54 +4,41 @@
 #include "datamodule/TDM.h"
 #include "billing/GeraParcial.h"
 
+#include "billing/RateioCopias.h"
 #include "platform/data/DataSetGuards.h"
+#include "reprocess/TotaisCopia.h"
 
 namespace fat {
+namespace {
 
-void TDM::RatearValorItens() {
+// The gross values less the discounts, the invoice's tax discounts when they count and the billed
+// value under partial billing: a float sum of ten-thousandths, rounded once.
+Amount NovoValor(const reprocess::TotaisCopia& totais, const data::ClientDataSet& copia, bool descontosFiscais,
+                 bool parcial) {
+    double novo = static_cast<double>(totais.TotalBruto.raw()) - static_cast<double>(totais.TotalDesconto.raw());
+    if (descontosFiscais) novo -= copia.fieldByName("TOT_DESCTO_SUFRAMA_NOTA").asFloat() * 10000;
+    if (parcial) novo -= copia.fieldByName("VALOR_NOTA").asFloat() * 10000;
+    return Amount::fromRawDouble(novo);
+}
+
+} // namespace
+
+void TDM::RatearValorItens(reprocess::TotaisCopia& totais) {
     const data::ClientDataSet& copia = cdsNFVrDif;
     data::ClientDataSet& c = cdsItensNS;
-    data::Field& real = c.fieldByName("PRREAL_SA");
-    double S = 0;
-    for (c.first(); !c.eof(); c.next()) S += real.asFloat();
+    const double S = billing::SomaValorReal(c);
 
     const double valorNota = copia.fieldByName("VALOR_NOTA").asFloat();
-    const bool parcial =
-        billing::GeraParcialReprocessa(*this, Amount::fromDouble(valorNota), TotalBruto, copia.fieldByName("PRAZO_NF_CONTAB").asString());
-    double novo = static_cast<double>(TotalBruto.raw()) - static_cast<double>(TotalDesconto.raw());
-    if (Parametros.SUF_DESCTO_SUFRAMA != "N") novo -= copia.fieldByName("TOT_DESCTO_SUFRAMA_NOTA").asFloat() * 10000;
-    if (parcial) novo -= valorNota * 10000;
-    NovoValor = Amount::fromRawDouble(novo);
+    const bool parcial = billing::GeraParcialReprocessa(*this, Amount::fromDouble(valorNota), totais.TotalBruto,
+                                                        copia.fieldByName("PRAZO_NF_CONTAB").asString());
+    totais.NovoValor = NovoValor(totais, copia, Parametros.SUF_DESCTO_SUFRAMA != "N", parcial);
 
     // Real values that sum to nothing give no shares: the rows keep their values.
     if (S == 0) return;
-    const double D = NovoValor.toDouble() - S;
-    Amount R;
     data::PendingEditCancel edicao(c);
-    for (c.first(); !c.eof(); c.next()) {
-        c.edit();
-        const double pct = real.asFloat() * 100 / S;
-        const double novoReal = Arredondar(Amount::fromDouble(NovoValor.toDouble() * pct / 100), 2);
-        real.setAsFloat(novoReal);
-        R += Amount::fromDouble(novoReal);
-        if (D > 0) c.fieldByName("VRDESCTO_SA").setAsFloat(D * pct / 100);
-        else c.fieldByName("VRDESPESA_SA").setAsFloat(D < 0 ? -D * pct / 100 : 0.0);
-        // Only the copies priced with the unbilled difference carry item commissions.
-        if (c.fieldByName("PRECO_BRUTO_SA").asFloat() != c.fieldByName("PRECO_SA").asFloat()) {
-            c.fieldByName("VRCOMIS_ITEM_SA")
-                .setAsFloat(Arredondar(Amount::fromDouble(c.fieldByName("PERC_COMIS_SA").asFloat() * novoReal / 100), 2));
-            c.fieldByName("VRCOMIS_ITEM_FAT_SA")
-                .setAsFloat(
-                    Arredondar(Amount::fromDouble(c.fieldByName("PERC_COMIS_FAT_SA").asFloat() * novoReal / 100), 2));
-        }
-        c.post();
-    }
-    if (NovoValor != R) {
-        c.first();
-        c.edit();
-        real.setAsFloat((real.asAmount() + NovoValor - R).toDouble());
-        c.post();
-    }
+    const billing::Rateio rateio = billing::RatearValorReal(c, S, totais.NovoValor);
+    // The remainder whenever the rounded shares miss the value; no commission totals here.
+    if (totais.NovoValor != rateio.R) billing::ColocarResto(c, totais.NovoValor, rateio.R);
 }
 
 } // namespace fat

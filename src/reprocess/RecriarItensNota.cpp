@@ -7,6 +7,7 @@
 #include "billing/CopiarItensRegras.h"
 #include "platform/data/DataSetGuards.h"
 #include "reprocess/LeituraReprocessa.h"
+#include "reprocess/TotaisCopia.h"
 #include "salesorder/TPedVenda.h"
 
 namespace fat {
@@ -30,7 +31,7 @@ std::int64_t FilialOrigem(const data::ClientDataSet& lista) { return lista.field
 // One order item row (the item statement's current row or the read set's row) into the copy's
 // item copies: merged into the copy of the same product and price, or a new copy.
 template <class Linha>
-void RecriarItem(TDM& dm, const Linha& linha, const std::string& pedido) {
+void RecriarItem(TDM& dm, reprocess::TotaisCopia& totais, const Linha& linha, const std::string& pedido) {
     const data::ClientDataSet& copia = dm.cdsNFVrDif;
     const std::string docto = copia.fieldByName("DOCTO_NS").asString();
     const std::string item = linha.fieldByName("ITEM_IT").asString();
@@ -38,66 +39,61 @@ void RecriarItem(TDM& dm, const Linha& linha, const std::string& pedido) {
     const TItemPedido L = dm.PedVendaLiquido->ObterItem(item);
     // A zero quantity would make the unit prices infinite: nothing of this copy is written.
     billing::ExigirQuantidade(G.TotalPares, pedido, item);
-    const Amount NL = Amount::fromDouble(L.ValorLiquido);
-    const Amount VB = Amount::fromDouble(G.ValorBruto);
-    const Amount NB = Amount::fromDouble(G.ValorLiquido);
-    const double Q = G.TotalPares;
-    const Amount UB = billing::Dividir(VB, Q);
-    const Amount UD = billing::Dividir(NB - NL, Q);
-    dm.TotalBruto += VB;
-    const bool parcial = billing::GeraParcialReprocessa(dm, UD, UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
-    const Amount P = dm.Empresa.PrecoCopiaPelaDiferenca && parcial ? UD : UB;
+    const billing::ValoresLinha v{G.TotalPares, Amount::fromDouble(G.ValorBruto), Amount::fromDouble(G.ValorLiquido),
+                                  Amount::fromDouble(L.ValorLiquido)};
+    billing::PrecosCopia precos = billing::PrecosUnitarios(v);
+    totais.TotalBruto += v.VB;
+    // The reprocessing's partial rule, decided on the unit prices, sets both the price and the
+    // real value.
+    const bool parcial =
+        billing::GeraParcialReprocessa(dm, precos.UD, precos.UB, copia.fieldByName("PRAZO_NF_CONTAB").asString());
+    precos.P = billing::PrecoCopia(dm.Empresa, precos, parcial);
 
     // Merged by the order's product code: a copy under the customer's code is never found.
     const std::string produto = linha.fieldByName("PROD_IT").asString();
     data::ClientDataSet& c = dm.cdsItensNS;
     data::PendingEditCancel pendente(c);
     if (c.locate("DOCTO_SA;PROD_SA;PRECO_SA",
-                 {Value::fromString(docto), Value::fromString(produto), Value::fromFloat(P.toDouble())},
+                 {Value::fromString(docto), Value::fromString(produto), Value::fromFloat(precos.P.toDouble())},
                  data::LocateOptions{.caseInsensitive = true})) {
         c.edit();
         data::Field& qtde = c.fieldByName("QTDE_SA");
-        qtde.setAsFloat(qtde.asFloat() + Q);
+        qtde.setAsFloat(qtde.asFloat() + v.Q);
     } else {
-        ++dm.ContadorItem;
+        ++totais.ContadorItem;
         c.append();
         c.fieldByName("FILIAL_SA").setAsInteger(copia.fieldByName("FILIAL_NS").asInteger());
         c.fieldByName("DOCTO_SA").setAsString(docto);
         c.fieldByName("SERIE_SA").setAsString(copia.fieldByName("SERIE_NS").asString());
         c.fieldByName("DATA_SA").setAsDateTime(copia.fieldByName("EMISSAO_NS").asDateTime());
-        c.fieldByName("ITEM_SA").setAsInteger(dm.ContadorItem);
+        c.fieldByName("ITEM_SA").setAsInteger(totais.ContadorItem);
         const std::string produtoCliente = linha.fieldByName("PRODCLI_IT").asString();
         const std::string codigo = produtoCliente.empty() ? produto : produtoCliente;
         c.fieldByName("PROD_SA").setAsString(codigo);
         c.fieldByName("COD_PROD_SA").setAsString(codigo);
         c.fieldByName("COD_PADRON_SA").setAsString(linha.fieldByName("PADRON_IT").asString());
         c.fieldByName("UN_SA").setAsString(linha.fieldByName("UN_PR").asString());
-        c.fieldByName("QTDE_SA").setAsFloat(Q);
-        c.fieldByName("PRECO_SA").setAsFloat(P.toDouble());
-        c.fieldByName("PRECO_BRUTO_SA").setAsFloat(UB.toDouble());
+        c.fieldByName("QTDE_SA").setAsFloat(v.Q);
+        c.fieldByName("PRECO_SA").setAsFloat(precos.P.toDouble());
+        c.fieldByName("PRECO_BRUTO_SA").setAsFloat(precos.UB.toDouble());
         billing::DefinirComissoes(c, linha);
     }
-    // Under partial billing the copy carries the part the invoice did not bill.
-    data::Field& real = c.fieldByName("PRREAL_SA");
-    real.setAsFloat((real.asAmount() + (parcial ? NB - NL : NB)).toDouble());
-    c.fieldByName("VRDESCTO_SA").setAsFloat(0);
+    billing::SomarValorReal(c, v, parcial);
     if (dm.Parametros.PreencherRoyalty) c.fieldByName("ROYALTY_SA").setValue(linha.fieldByName("ROYALTY_IT"));
     c.post();
 }
 
 } // namespace
 
-void TDM::RecriarItensNota(const reprocess::LeituraReprocessa* leitura) {
-    ContadorItem = 0;
-    TotalBruto = Amount();
-    TotalDesconto = Amount();
+reprocess::TotaisCopia TDM::RecriarItensNota(const reprocess::LeituraReprocessa* leitura) {
+    reprocess::TotaisCopia totais;
     const std::string docto = cdsNFVrDif.fieldByName("DOCTO_NS").asString();
     const std::string serie = cdsNFVrDif.fieldByName("SERIE_NS").asString();
     const auto filial = FilialOrigem(cdsNFVrDif);
     if (leitura) {
         for (const auto& link : leitura->PedidosNota(static_cast<int>(filial), docto, serie))
-            RecriarItensPedido(link.fieldByName("NUMPED_NP").asString(), leitura);
-        return;
+            RecriarItensPedido(link.fieldByName("NUMPED_NP").asString(), totais, leitura);
+        return totais;
     }
     DefinirTextoNotaPed();
     sqlNotaPed.close();
@@ -106,10 +102,12 @@ void TDM::RecriarItensNota(const reprocess::LeituraReprocessa* leitura) {
     sqlNotaPed.paramByName("FIL").setAsInteger(filial);
     billing::ConsultaAberta pedidos(sqlNotaPed);
     for (sqlNotaPed.open(); !sqlNotaPed.eof(); sqlNotaPed.next())
-        RecriarItensPedido(sqlNotaPed.fieldByName("NUMPED_NP").asString());
+        RecriarItensPedido(sqlNotaPed.fieldByName("NUMPED_NP").asString(), totais);
+    return totais;
 }
 
-void TDM::RecriarItensPedido(const std::string& pedido, const reprocess::LeituraReprocessa* leitura) {
+void TDM::RecriarItensPedido(const std::string& pedido, reprocess::TotaisCopia& totais,
+                             const reprocess::LeituraReprocessa* leitura) {
     const data::ClientDataSet& copia = cdsNFVrDif;
     const std::string docto = copia.fieldByName("DOCTO_NS").asString();
     const std::string serie = copia.fieldByName("SERIE_NS").asString();
@@ -121,7 +119,7 @@ void TDM::RecriarItensPedido(const std::string& pedido, const reprocess::Leitura
         PedVendaBruto->CarregarPedido(pedido, true, dados);
         PedVendaLiquido->CarregarPedido(pedido, false, dados);
         for (const auto& linha : leitura->ItensPedido(pedido, docto, serie, static_cast<int>(filial), emissao))
-            RecriarItem(*this, linha, pedido);
+            RecriarItem(*this, totais, linha, pedido);
     } else {
         billing::CarregarModelos(*this, pedido);
         sqlItensPv.close();
@@ -132,9 +130,9 @@ void TDM::RecriarItensPedido(const std::string& pedido, const reprocess::Leitura
         sqlItensPv.paramByName("SERIE").setAsString(serie);
         sqlItensPv.paramByName("DTFAT").setAsDateTime(emissao);
         billing::ConsultaAberta itens(sqlItensPv);
-        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) RecriarItem(*this, sqlItensPv, pedido);
+        for (sqlItensPv.open(); !sqlItensPv.eof(); sqlItensPv.next()) RecriarItem(*this, totais, sqlItensPv, pedido);
     }
-    TotalDesconto += Amount::fromDouble(PedVendaBruto->ValorDescontoNota(docto));
+    totais.TotalDesconto += Amount::fromDouble(PedVendaBruto->ValorDescontoNota(docto));
 }
 
 } // namespace fat

@@ -18,6 +18,7 @@
 #include "platform/data/RowsProvider.h"
 #include "platform/sql/Transaction.h"
 #include "reprocess/LeituraReprocessa.h"
+#include "reprocess/TotaisCopia.h"
 
 #include <optional>
 
@@ -42,11 +43,11 @@ void TDM::ReprocessarItens() {
         AbrirItensCopia(leitura.get());
         if (leitura) leitura->LiberarCopia(marcadas[proxima++]);
         ApagarItensCopia();
-        RecriarItensNota(leitura.get());
+        reprocess::TotaisCopia totais = RecriarItensNota(leitura.get());
         if (cdsItensNS.isEmpty()) continue; // nothing to write; the deletions go with the buffer
-        RatearValorItens();
+        RatearValorItens(totais);
         if (!transacao) transacao.emplace(sqlCon);
-        if (cdsNFVrDif.fieldByName("VRMERC_NS").asAmount() != NovoValor) AtualizarValorNota();
+        if (cdsNFVrDif.fieldByName("VRMERC_NS").asAmount() != totais.NovoValor) AtualizarValorNota(totais.NovoValor);
         cdsItensNS.applyUpdates(0);
         dspItensNS.sendAlone();
         transacao->commitRetaining();
@@ -79,8 +80,8 @@ void TDM::AbrirItensCopia(const reprocess::LeituraReprocessa* leitura) {
 void TDM::ApagarItensCopia() { billing::ApagarRegistros(cdsItensNS); }
 
 // The copy's new value goes in the same call as its item copies (the first block of their apply).
-void TDM::AtualizarValorNota() {
-    const Value valor = Value::fromFloat(NovoValor.toDouble());
+void TDM::AtualizarValorNota(Amount novoValor) {
+    const Value valor = Value::fromFloat(novoValor.toDouble());
     data::BlockStatement valorNota{data::ChangeKind::Update,
                                    {"VALOR_NS", "VRMERC_NS"},
                                    {{"FILIAL_NS", false}, {"DOCTO_NS", false}, {"SERIE_NS", false}},

@@ -13,23 +13,24 @@ double R2(double v) { return ArredondarCasas(v, 2); }
 
 } // namespace
 
-bool TPedVenda::AplicarDescontosPedido() const {
-    return Pedido_.DesctoAprovado != "N" || UsarPrecoBruto_;
+bool TPedVenda::AplicarDescontosPedido(const Carga& carga) {
+    return carga.Pedido.DesctoAprovado != "N" || carga.UsarPrecoBruto;
 }
 
-void TPedVenda::CalcularItens() {
-    double rest = Pedido_.VrDesctoPv;
-    for (auto& item : Itens_) {
-        item = CalcularItem(item);
+void TPedVenda::CalcularItens(Carga& carga) const {
+    double rest = carga.Pedido.VrDesctoPv;
+    for (auto& item : carga.Itens) {
+        item = CalcularItem(carga, item);
         rest = rest - item.RateioVrDescto;
     }
     // The rounding residual of the money discount goes to the first item. An order whose
     // discounts are not applied (not approved, net prices) has no money discount to place.
-    if (rest != 0 && !Itens_.empty() && AplicarDescontosPedido())
-        Itens_.front().ValorLiquido = Itens_.front().ValorLiquido - rest;
+    if (rest != 0 && !carga.Itens.empty() && AplicarDescontosPedido(carga))
+        carga.Itens.front().ValorLiquido = carga.Itens.front().ValorLiquido - rest;
 }
 
-TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
+TItemPedido TPedVenda::CalcularItem(const Carga& carga, TItemPedido item) const {
+    const TPedido& pedido = carga.Pedido;
     const double q = item.TotalPares;
     const double p = item.Preco;
 
@@ -37,11 +38,11 @@ TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
     double B = q * p;
 
     // Abatement of the price table, gross prices only.
-    if (UsarPrecoBruto_) {
+    if (carga.UsarPrecoBruto) {
         double L = B;
-        if (Pedido_.PAbatTab > 0) L = L - R2(B * Pedido_.PAbatTab / 100);
-        if (Pedido_.VrAbatTab > 0 && Pedido_.TotalPedidoBruto > 0)
-            L = L - R2(B * Pedido_.VrAbatTab / Pedido_.TotalPedidoBruto);
+        if (pedido.PAbatTab > 0) L = L - R2(B * pedido.PAbatTab / 100);
+        if (pedido.VrAbatTab > 0 && pedido.TotalPedidoBruto > 0)
+            L = L - R2(B * pedido.VrAbatTab / pedido.TotalPedidoBruto);
         B = L;
     }
 
@@ -49,7 +50,7 @@ TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
     double N = B - q * item.VrDescto - q * item.VrDesctoComis;
 
     // Promotion discount, unless switched off ("N"; empty applies it).
-    if (Pedido_.AplicarVrDesctoPromocao != "N") N = N - R2(q * item.VrDesctoPromocao);
+    if (pedido.AplicarVrDesctoPromocao != "N") N = N - R2(q * item.VrDesctoPromocao);
 
     // Item percentage.
     if (item.PDescto > 0) {
@@ -58,8 +59,9 @@ TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
     }
 
     // Order discounts by the company rule.
-    if (AplicarDescontosPedido())
-        N = Regras_.DescontosPedidoSobreValorLiquido ? DescontosPedidoSobreLiquido(N) : DescontosPedidoPadrao(item, B, N);
+    if (AplicarDescontosPedido(carga))
+        N = Regras_.DescontosPedidoSobreValorLiquido ? DescontosPedidoSobreLiquido(pedido, N)
+                                                     : DescontosPedidoPadrao(pedido, item, B, N);
 
     item.ValorLiquido = N;
     item.ValorBruto = B;
@@ -68,31 +70,31 @@ TItemPedido TPedVenda::CalcularItem(TItemPedido item) const {
 
 // The percentages are taken on the net value less the whole money discount; the
 // money discount itself is not shared out (the residual step takes it from the first item).
-double TPedVenda::DescontosPedidoSobreLiquido(double N) const {
-    double base = N - Pedido_.VrDesctoPv;
-    if (Pedido_.DesctoPv > 0) {
-        const double d = R2(base * Pedido_.DesctoPv / 100);
+double TPedVenda::DescontosPedidoSobreLiquido(const TPedido& pedido, double N) {
+    double base = N - pedido.VrDesctoPv;
+    if (pedido.DesctoPv > 0) {
+        const double d = R2(base * pedido.DesctoPv / 100);
         N = N - d;
         base = base - d;
     }
-    if (Pedido_.PDesctoTab > 0) N = N - R2(base * Pedido_.PDesctoTab / 100);
+    if (pedido.PDesctoTab > 0) N = N - R2(base * pedido.PDesctoTab / 100);
     return N;
 }
 
 // Every other company: the composed percentage on the unit price after item discounts,
 // then the item's share of the money discount by its part of the net-price total.
-double TPedVenda::DescontosPedidoPadrao(TItemPedido& item, double B, double N) const {
+double TPedVenda::DescontosPedidoPadrao(const TPedido& pedido, TItemPedido& item, double B, double N) {
     const double q = item.TotalPares;
     const double p = item.Preco;
     const double u2 = R2((p - item.VrDescto) - item.PDescto * p / 100);
     const double A0 = u2 * q;
-    if (Pedido_.DesctoPv > 0 || Pedido_.PDesctoTab > 0) {
-        const double c = ComporDesconto(Pedido_.DesctoPv, Pedido_.PDesctoTab);
+    if (pedido.DesctoPv > 0 || pedido.PDesctoTab > 0) {
+        const double c = ComporDesconto(pedido.DesctoPv, pedido.PDesctoTab);
         const double A1 = (u2 - u2 * c / 100) * q;
         N = N - (A0 - A1);
     }
-    if (Pedido_.VrDesctoPv > 0 && Pedido_.TotalPedido > 0) {
-        const double s = R2(B * Pedido_.VrDesctoPv / Pedido_.TotalPedido);
+    if (pedido.VrDesctoPv > 0 && pedido.TotalPedido > 0) {
+        const double s = R2(B * pedido.VrDesctoPv / pedido.TotalPedido);
         item.RateioVrDescto = s;
         N = N - s;
     }

@@ -4,6 +4,9 @@
 #include "platform/core/Errors.h"
 #include "platform/sql/Connection.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace fat {
 
 namespace {
@@ -97,26 +100,14 @@ LinhaItemPedido LerLinhaItemPedido(const sql::Query& q) {
 }
 
 void TPedVenda::CarregarPedido(const std::string& pedido, bool usarPrecoBruto, const DadosPedido& dados) {
-    // A failure puts the previous load back, flag included, so that the model never holds
-    // values computed under another flag than the one it reports.
-    const std::string numeroAnterior = NumPedido_;
-    const bool flagAnterior = UsarPrecoBruto_;
-    const TPedido pedidoAnterior = Pedido_;
-    const std::vector<TItemPedido> itensAnteriores = Itens_;
-    try {
-        UsarPrecoBruto_ = usarPrecoBruto;
-        NumPedido_ = pedido;
-        Itens_.clear();
-        Pedido_ = TPedido{};
-        AplicarDados(dados);
-        CalcularItens();
-    } catch (...) {
-        NumPedido_ = numeroAnterior;
-        UsarPrecoBruto_ = flagAnterior;
-        Pedido_ = pedidoAnterior;
-        Itens_ = itensAnteriores;
-        throw;
-    }
+    Carga nova;
+    nova.NumPedido = pedido;
+    nova.UsarPrecoBruto = usarPrecoBruto;
+    AplicarDados(nova, dados);
+    CalcularItens(nova);
+    // The move cannot fail: the load is taken whole or not at all.
+    static_assert(std::is_nothrow_move_assignable_v<Carga>);
+    Carga_ = std::move(nova);
 }
 
 DadosPedido TPedVenda::LerPedido() {
@@ -129,14 +120,14 @@ DadosPedido TPedVenda::LerPedido() {
     return dados;
 }
 
-void TPedVenda::AplicarDados(const DadosPedido& dados) {
-    Pedido_ = dados.Pedido;
+void TPedVenda::AplicarDados(Carga& carga, const DadosPedido& dados) {
+    carga.Pedido = dados.Pedido;
     // Sums over every item at both prices, whatever the flag and the item's status.
     double SN = 0;
     double SB = 0;
     for (const LinhaItemPedido& linha : dados.Itens) {
         TItemPedido item;
-        item.Preco = UsarPrecoBruto_ ? linha.PrecoBruto : linha.PrecoLiquido;
+        item.Preco = carga.UsarPrecoBruto ? linha.PrecoBruto : linha.PrecoLiquido;
         item.TotalPares = linha.TotalPares;
         item.VrDescto = linha.VrDescto;
         item.VrDesctoComis = linha.VrDesctoComis;
@@ -145,39 +136,39 @@ void TPedVenda::AplicarDados(const DadosPedido& dados) {
         item.RateioVrDescto = 0;
         item.Item = linha.Item;
         item.NF = linha.NF;
-        AdicionarItem(item);
+        AdicionarItem(carga.Itens, item);
 
         SN += linha.TotalPares * linha.PrecoLiquido;
         SB += linha.TotalPares * linha.PrecoBruto;
     }
 
     // Null SQL totals (every item cancelled, or no grid rows) fall back to the item sums.
-    if (Pedido_.TotalPedido == 0) Pedido_.TotalPedido = SN;
-    if (Pedido_.TotalPedidoBruto == 0) Pedido_.TotalPedidoBruto = SB;
+    if (carga.Pedido.TotalPedido == 0) carga.Pedido.TotalPedido = SN;
+    if (carga.Pedido.TotalPedidoBruto == 0) carga.Pedido.TotalPedidoBruto = SB;
 }
 
-void TPedVenda::AdicionarItem(const TItemPedido& item) {
-    for (auto& existente : Itens_) {
+void TPedVenda::AdicionarItem(std::vector<TItemPedido>& itens, const TItemPedido& item) {
+    for (auto& existente : itens) {
         if (existente.Item == item.Item) {
             existente = item;
             return;
         }
     }
-    Itens_.push_back(item);
+    itens.push_back(item);
 }
 
 TItemPedido TPedVenda::ObterItem(const std::string& item) const {
-    for (const auto& i : Itens_)
+    for (const auto& i : Carga_.Itens)
         if (i.Item == item) return i;
     // Every caller asks for items of the loaded order; a zero item would only turn into a
     // division by zero further on, so the miss is reported where it happens.
-    throw Error("Item '" + item + "' is not in sales order '" + NumPedido_ + "'");
+    throw Error("Item '" + item + "' is not in sales order '" + Carga_.NumPedido + "'");
 }
 
 double TPedVenda::ValorDescontoNota(const std::string& nf) const {
     double SL = 0;
     double SB = 0;
-    for (const auto& i : Itens_) {
+    for (const auto& i : Carga_.Itens) {
         if (i.NF != nf) continue;
         SL += i.ValorLiquido;
         SB += i.ValorBruto;

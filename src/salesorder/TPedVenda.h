@@ -36,9 +36,9 @@ public:
     // rounded to 2 decimals; 0 when no item carries that invoice.
     double ValorDescontoNota(const std::string& nf) const;
 
-    bool UsarPrecoBruto() const { return UsarPrecoBruto_; }
-    const TPedido& Pedido() const { return Pedido_; }
-    const std::vector<TItemPedido>& Itens() const { return Itens_; }
+    bool UsarPrecoBruto() const { return Carga_.UsarPrecoBruto; }
+    const TPedido& Pedido() const { return Carga_.Pedido; }
+    const std::vector<TItemPedido>& Itens() const { return Carga_.Itens; }
     // The company's rules as CONFIG held them when the object was made.
     const RegrasEmpresa& Regras() const { return Regras_; }
 
@@ -48,22 +48,28 @@ private:
     sql::Query sqlPedido;
     sql::Query sqlItens;
 
-    std::string NumPedido_;
-    bool UsarPrecoBruto_ = false;
-    TPedido Pedido_;
-    std::vector<TItemPedido> Itens_;
+    // What one load leaves. A load builds a new one aside and moves it in only when it is
+    // complete, so that a failure keeps the previous load whole, flag included, and the model
+    // never holds values computed under another flag than the one it reports.
+    struct Carga {
+        std::string NumPedido;
+        bool UsarPrecoBruto = false;
+        TPedido Pedido;
+        std::vector<TItemPedido> Itens;
+    };
+    Carga Carga_;
 
     DadosPedido LerPedido();
-    void AplicarDados(const DadosPedido& dados);
-    void AdicionarItem(const TItemPedido& item);
-    void CalcularItens();
-    TItemPedido CalcularItem(TItemPedido item) const;
+    static void AplicarDados(Carga& carga, const DadosPedido& dados);
+    static void AdicionarItem(std::vector<TItemPedido>& itens, const TItemPedido& item);
+    void CalcularItens(Carga& carga) const;
+    TItemPedido CalcularItem(const Carga& carga, TItemPedido item) const;
 
     // Order discounts apply unless they are not approved in the net-price instance.
-    bool AplicarDescontosPedido() const;
+    static bool AplicarDescontosPedido(const Carga& carga);
     // The two company rules for the order discounts of one item (net value N, gross value B).
-    double DescontosPedidoSobreLiquido(double N) const;
-    double DescontosPedidoPadrao(TItemPedido& item, double B, double N) const;
+    static double DescontosPedidoSobreLiquido(const TPedido& pedido, double N);
+    static double DescontosPedidoPadrao(const TPedido& pedido, TItemPedido& item, double B, double N);
 };
 
 } // namespace fat

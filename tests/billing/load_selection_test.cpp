@@ -1,4 +1,5 @@
 #include "LoadFixture.h"
+#include "platform/data/DataSetObserver.h"
 
 using namespace fat;
 using PendingSelection = test::LoadFixture;
@@ -95,4 +96,61 @@ TEST_F(PendingSelection, AnEmptyResultIsNoError) {
     EXPECT_EQ(progress.started, (std::vector<int>{0, 2}));
     EXPECT_EQ(progress.steps, 2);
     EXPECT_FALSE(dm.cdsGera.controlsDisabled());
+}
+
+namespace {
+
+// What a grid hears of a dataset: the row current at each full refresh, and how many other
+// events came.
+struct Refreshes : data::DataSetObserver {
+    data::ClientDataSet& ds;
+    std::vector<int> recNos;
+    int others = 0;
+    explicit Refreshes(data::ClientDataSet& d) : ds(d) { ds.addObserver(this); }
+    ~Refreshes() override { ds.removeObserver(this); }
+    void dataSetEvent(data::ClientDataSet& d, data::DataEvent event, const data::Field*) override {
+        if (event == data::DataEvent::DataSetChanged) recNos.push_back(d.recNo());
+        else ++others;
+    }
+};
+
+} // namespace
+
+TEST_F(PendingSelection, TheGridsRefreshOnceAtTheEndOnTheFirstInvoice) {
+    for (const char* docto : {"000001", "000002", "000003"}) {
+        Invoice n;
+        n.docto = docto;
+        invoice(n);
+        order(std::string("P") + docto, n, 10);
+    }
+    dm.AbrirNotasPendentes("", 0, 0); // the datasets are opened and have fields
+    dm.cdsGera.last();
+    Refreshes gera(dm.cdsGera), ped(dm.cdsPed), itens(dm.cdsItens);
+    dm.AbrirNotasPendentes("", 0, 0);
+    EXPECT_EQ(gera.recNos, std::vector<int>{1});
+    EXPECT_EQ(ped.recNos.size(), 1u);
+    EXPECT_EQ(itens.recNos.size(), 1u);
+    EXPECT_EQ(gera.others + ped.others + itens.others, 0);
+    EXPECT_EQ(field("DOCTO_NS"), "000001");
+    EXPECT_EQ(dm.cdsPed.fieldByName("Num").asString(), "P000001") << "the orders follow the first invoice";
+}
+
+TEST_F(PendingSelection, AFailedLoadLeavesTheDisplaysAsItFoundThem) {
+    Invoice n;
+    invoice(n);
+    order("P1", n, 10);
+    exec("drop table DUPLICATAS"); // read for every invoice of the load
+    data::ClientDataSet* const mostrados[] = {&dm.cdsGera, &dm.cdsItens, &dm.cdsPed};
+    for (bool suspensoAntes : {false, true}) {
+        if (suspensoAntes)
+            for (auto* ds : mostrados) ds->disableControls();
+        EXPECT_THROW(dm.AbrirNotasPendentes("", 0, 0), std::exception);
+        for (auto* ds : mostrados) {
+            EXPECT_EQ(ds->controlsDisabled(), suspensoAntes) << ds->name() << " suspended before: " << suspensoAntes;
+            if (suspensoAntes) {
+                ds->enableControls(); // one suspension was left, not more
+                EXPECT_FALSE(ds->controlsDisabled()) << ds->name();
+            }
+        }
+    }
 }

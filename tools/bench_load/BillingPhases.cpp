@@ -2,6 +2,7 @@
 
 #include "BenchDataModule.h"
 
+#include "generation/PreviaGravacao.h"
 #include "platform/core/UserMessages.h"
 
 #include <cstdio>
@@ -36,13 +37,19 @@ std::vector<PhaseFigures> RunBillingPhases(Location location, int n, const std::
         ~Restore() { fat::SetMessagePresenter(previous); }
     } restore{previous};
 
-    if (phases.count("load") || phases.count("save")) {
+    if (phases.count("load") || phases.count("preview") || phases.count("save")) {
         BenchDataModule module(phaseCopy.location());
         fat::TDM& dm = module.dm();
         keep(MeasurePhase("load", dm, phaseCopy, floorCopy, [&dm] {
             dm.AbrirNotasPendentes("", 0, 0);
             return dm.cdsGera.recordCount();
         }, counters));
+        // The preview runs the save and rolls it back: the save after it finds the same work.
+        if (phases.count("preview")) {
+            keep(MeasurePhase("preview", dm, phaseCopy, floorCopy, [&dm] {
+                return static_cast<int>(dm.PreverGravacao().Notas.size());
+            }, counters));
+        }
         if (phases.count("save")) {
             keep(MeasurePhase("save", dm, phaseCopy, floorCopy, [&dm] {
                 dm.GravarNotasPendentes();

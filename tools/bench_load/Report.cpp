@@ -15,6 +15,9 @@ constexpr double GrowthTarget = 5.5;
 constexpr int MemorySize = 50000;
 constexpr double MemoryTargetMb = 1024;
 constexpr double WindowTarget = 1.10;
+// The preview does the save's work and rolls it back: no slower than the save, up to noise (at
+// N = 10000: at 1000 the preview's first preparation of the save's statements weighs).
+constexpr double PreviewTarget = 1.10;
 // Round trips through the proxy at N = 1,000 and 10,000: per invoice for the load and the save,
 // per ticked copy for the reprocessing (each copy is written in a transaction step of its own).
 constexpr double TripsPerInvoiceTarget = 0.2;
@@ -119,6 +122,16 @@ bool PrintTargets(const Results& r) {
             std::printf("  %-9s time(%d) / time(%d), %s: %.2f (cpu %.2f), at most %.1f: %s\n", phase, GrowthTo,
                         GrowthFrom, location, growth, Ratio(b->time.cpu, a->time.cpu), GrowthTarget, Verdict(met));
         }
+    for (const auto& p : r.phases)
+        if (p.phase == "preview" && p.n == RatioSize)
+            if (const PhaseFigures* s = Find(r, p.location, "save", p.n, p.rttMs)) {
+                const double ratio = Ratio(p.time.wall, s->time.wall);
+                const bool met = ratio <= PreviewTarget;
+                all = all && met;
+                std::printf("  preview   time / save time at N = %d, %s%s: %.2f (cpu %.2f), at most %.2f: %s\n", p.n,
+                            p.location.c_str(), p.rttMs >= 0 ? (", rtt " + std::to_string(int(p.rttMs)) + " ms").c_str() : "",
+                            ratio, Ratio(p.time.cpu, s->time.cpu), PreviewTarget, Verdict(met));
+            }
     for (const auto& f : r.phases)
         if (f.rttMs >= 0 && (f.n == 1000 || f.n == 10000)) {
             const bool copias = f.phase == "reprocess";

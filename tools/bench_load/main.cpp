@@ -1,11 +1,12 @@
 // Performance of the billing at the scale of a busy company's month: the load of the pending
-// invoices, their save and the reprocessing of invoice copies, on synthetic ERP databases of N
-// pending invoices (made once with the demo data generator and kept in /tmp/fat-bench), at the
+// invoices, the preview of their save, their save and the reprocessing of invoice copies, on
+// synthetic ERP databases of N pending invoices (made once with the demo data generator and kept
+// in /tmp/fat-bench), at the
 // embedded engine and at a Firebird server on 127.0.0.1. Each phase is measured beside its floor:
 // the statements it executed, recorded with their values and replayed through the Firebird layer
 // alone. A window run compares the billing window's load with the same load without a window.
 //
-//   bench_load [--locations embedded,server] [--phases load,save,reprocess] [--window N]
+//   bench_load [--locations embedded,server] [--phases load,preview,save,reprocess] [--window N]
 //              [--rounds R] [--rtt MS[,MS...]] [--generate] [N ...]
 //
 // --rtt runs the server location once more for every round trip given (in milliseconds, 0
@@ -153,7 +154,7 @@ int main(int argc, char* argv[]) {
         std::vector<int> sizes;
         std::vector<std::string> locations = {"embedded"};
         if (const char* dir = std::getenv("FAT_FB_SERVER_DIR"); dir && *dir) locations.push_back("server");
-        std::string phases = "load,save,reprocess";
+        std::string phases = "load,preview,save,reprocess";
         int window = 10000;
         int rounds = 2;
         bool generateOnly = false;
@@ -169,7 +170,7 @@ int main(int argc, char* argv[]) {
             else if (a == "--generate") generateOnly = true;
             else if (!a.empty() && a[0] != '-') sizes.push_back(std::stoi(a));
             else {
-                std::fprintf(stderr, "usage: %s [--locations embedded,server] [--phases load,save,reprocess]"
+                std::fprintf(stderr, "usage: %s [--locations embedded,server] [--phases load,preview,save,reprocess]"
                                      " [--window N] [--rounds R] [--rtt MS[,MS...]] [--generate] [N ...]\n", argv[0]);
                 return 2;
             }

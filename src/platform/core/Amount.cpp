@@ -46,4 +46,35 @@ Amount Amount::operator-(Amount other) const {
 
 Amount Amount::operator-() const { return Amount() - *this; }
 
+Amount Amount::times(std::int64_t count) const {
+    std::int64_t r;
+    if (__builtin_mul_overflow(raw_, count, &r)) throw ConversionError("amount overflow");
+    return Amount(r);
+}
+
+Amount Amount::roundedTo(int decimals) const {
+    // As formatting with "##0." and n zeros and reading the text back does. An amount has four
+    // decimals, so from four on nothing changes; below, the rounding is exact on the integer count.
+    if (decimals < 1 || decimals > 37)
+        throw Error("Arredondar: casas decimais fora de 1 a 37: " + std::to_string(decimals));
+    if (decimals >= 4) return *this;
+    return fromDecimal(Decimal(raw_, 4).rescaled(decimals));
+}
+
+Amount Amount::dividedTruncatedTo(std::int64_t divisor, int decimals) const {
+    if (decimals < 0 || decimals > 37)
+        throw Error("Truncar: casas decimais fora de 0 a 37: " + std::to_string(decimals));
+    if (divisor == 0) throw ConversionError("amount divided by zero");
+    // Integer division cuts toward zero; cutting the quotient again by 10^k gives the exact
+    // quotient cut to 4 - k decimals.
+    if (divisor == -1) return -*this; // the one quotient that can overflow
+    std::int64_t q = raw_ / divisor;
+    if (decimals < 4) {
+        std::int64_t unidade = 1;
+        for (int i = decimals; i < 4; ++i) unidade *= 10;
+        q = q / unidade * unidade;
+    }
+    return Amount(q);
+}
+
 } // namespace fat

@@ -37,6 +37,28 @@ public:
     Amount& operator+=(Amount other) { return *this = *this + other; }
     Amount& operator-=(Amount other) { return *this = *this - other; }
 
+    // Products and quotients the rules take in floating point ("amount(4) of X × Y"): the value as
+    // a float, the product or quotient, and back through fromDouble.
+    // By a quantity or a factor.
+    Amount times(double factor) const { return fromDouble(toDouble() * factor); }
+    // By a rate in percent: this × rate / 100, in that order.
+    Amount percent(double rate) const { return fromDouble(toDouble() * rate / 100); }
+    // By a quantity; a quantity of 0 gives an infinite quotient, which fromDouble rejects.
+    Amount dividedBy(double quantity) const { return fromDouble(toDouble() / quantity); }
+
+    // Exact product by a whole count; raises ConversionError on overflow, as + does.
+    Amount times(std::int64_t count) const;
+    Amount times(int count) const { return times(static_cast<std::int64_t>(count)); }
+
+    // Rounded to n decimals (1 to 37), halves away from zero; from four decimals on the amount is
+    // as it was. Raises Error for n outside 1 to 37.
+    Amount roundedTo(int decimals) const;
+    // Cut to n decimals (0 to 37) toward zero: 33.3399 to two decimals is 33.33, -0.0199 is -0.01.
+    Amount truncatedTo(int decimals) const { return dividedTruncatedTo(1, decimals); }
+    // The exact quotient by a whole divisor (not 0) cut to n decimals (0 to 37) toward zero: one
+    // of n equal instalments, 100.00 in 3 giving 33.33.
+    Amount dividedTruncatedTo(std::int64_t divisor, int decimals) const;
+
     constexpr auto operator<=>(const Amount&) const = default;
     constexpr bool isZero() const { return raw_ == 0; }
 
