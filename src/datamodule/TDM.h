@@ -20,7 +20,6 @@ namespace generation {
 struct PreviaGravacao;
 class CarimbosGeracao;
 class LeituraGravacao;
-struct PreviaGravacao;
 } // namespace generation
 namespace billing {
 class LeituraCarga;
