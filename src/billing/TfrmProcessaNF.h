@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 
 class QFrame;
 class QLabel;
