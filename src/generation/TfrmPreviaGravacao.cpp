@@ -45,10 +45,10 @@ struct TituloColuna {
     bool direita;
 };
 constexpr std::array<TituloColuna, TfrmPreviaGravacao::NColunas> Colunas = {{
-    {"Nota", 62, false},          {"Série", 38, false},     {"Filial", 38, true},     {"Emissão", 72, false},
-    {"Decisão", 124, false},      {"Fil. cópia", 58, true}, {"Valor cópia", 84, true}, {"Parcela", 50, false},
-    {"Vencimento", 72, false},    {"Valor", 84, true},      {"Base comissão", 90, true}, {"Comissão", 76, true},
-    {"Situação", 58, false},      {"Motivo", 400, false},
+    {"Nota", 84, false},          {"Série", 34, false},     {"Filial", 36, true},     {"Emissão", 70, false},
+    {"Decisão", 112, false},      {"Fil. cópia", 56, true}, {"Valor cópia", 76, true}, {"Parcela", 48, false},
+    {"Vencimento", 70, false},    {"Valor", 76, true},      {"Base comissão", 80, true}, {"Comissão", 66, true},
+    {"Situação", 52, false},      {"Motivo", 400, false},
 }};
 
 // The value labels of the totals, in the order of LinhasTotais.

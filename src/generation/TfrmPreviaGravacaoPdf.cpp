@@ -154,18 +154,18 @@ public:
     // The totals on the left, the chart beside them, from the height given.
     void Bloco(const generation::PreviaGravacao& previa, int y) {
         y += linha_;
-        const int largura = area_.width() * 30 / 100;
+        const int largura = area_.width() * 36 / 100;
         p_.setFont(negrito_);
         p_.drawText(QRect(0, y, largura, linha_), Qt::AlignLeft | Qt::AlignVCenter, U("Totais"));
         p_.setFont(texto_);
         const auto linhas = generation::LinhasTotais(generation::Totalizar(previa));
         const std::size_t decisoes = generation::TodasDecisoes.size();
-        const int metade = largura / 2;
+        // The decisions on the left, the sums (longer captions and values) on the right.
+        const int esquerda = largura * 44 / 100, direita = largura * 50 / 100;
         for (std::size_t i = 0; i < linhas.size(); ++i) {
-            const bool direita = i >= decisoes;
-            const int x = direita ? metade + Folga() * 4 : 0;
-            const int linhaY = y + linha_ * static_cast<int>(1 + (direita ? i - decisoes : i));
-            const QRect caixa(x, linhaY, metade - Folga() * 4, linha_);
+            const bool soma = i >= decisoes;
+            const int linhaY = y + linha_ * static_cast<int>(1 + (soma ? i - decisoes : i));
+            const QRect caixa = soma ? QRect(direita, linhaY, largura - direita, linha_) : QRect(0, linhaY, esquerda, linha_);
             p_.drawText(caixa, Qt::AlignLeft | Qt::AlignVCenter, ui::ToQString(linhas[i].first));
             p_.drawText(caixa, Qt::AlignRight | Qt::AlignVCenter, ui::ToQString(linhas[i].second));
         }
