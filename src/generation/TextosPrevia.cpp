@@ -12,11 +12,6 @@ std::string TextoData(TDateTime data) { return data > 0 ? FormatDateTime("dd/mm/
 
 std::string TextoMes(const ValorMes& mes) { return FormatFloat("00", mes.Mes) + "/" + std::to_string(mes.Ano); }
 
-std::string TextoNota(const NotaPrevista& nota) {
-    const std::string serie = TrimTrailingBlanks(nota.Serie);
-    return serie.empty() ? nota.Docto : nota.Docto + " / " + serie;
-}
-
 std::string TextoPeriodo(const std::string& documento, TDateTime inicial, TDateTime final) {
     std::string datas = "todas as datas";
     if (inicial > 0 && final > 0) datas = "de " + TextoData(inicial) + " a " + TextoData(final);

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace fat {
