@@ -13,7 +13,7 @@ namespace fat::generation {
 // The preview's values as the window and the printout show them (WIN1252 texts).
 std::string TextoDinheiro(Amount valor);   // "1.234,56", two decimals
 std::string TextoData(TDateTime data);     // "05/04/2026"; empty for day zero
-std::string TextoMes(const ValorMes& mes);  // "04/2026"
+std::string TextoMes(const ValorMes& mes); // "04/2026"
 
 // The filter of a load as a header names it: the issue dates (either may be open: day zero),
 // preceded by the document number when one was given.
