@@ -1,7 +1,6 @@
 // "Prévia" on a loaded billing window opens the preview window with what the data module's
-// preview computes. This test needs TDM::PreverGravacao's real computation: run it once the
-// save's preview is in place (with a preview that cannot be computed, the click shows the error
-// box "Prévia indisponível." instead and this test fails).
+// preview computes (TDM::PreverGravacao, the save run and rolled back): the one test of the
+// button that depends on that computation.
 #include "BillingWindowFixture.h"
 
 #include "generation/PreviaCsv.h"
