@@ -180,7 +180,9 @@ void TfrmPreviaGravacao::preencherLista() {
         notas << item;
     }
     tvNotas->addTopLevelItems(notas);
-    tvNotas->expandAll();
+    // Opened, every invoice shows its receivables; in a long list (a busy month) they stay closed
+    // until asked for: expanding thousands of rows costs the view more than the save's whole walk.
+    if (previa_.Notas.size() <= MaximoAbertas) tvNotas->expandAll();
     if (!notas.isEmpty()) tvNotas->setCurrentItem(notas.front());
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstddef>
+
 #include <map>
 
 class QChartView;
@@ -28,6 +30,9 @@ public:
         ColParcela, ColVencimento, ColValor, ColBaseComissao, ColComissao, ColSituacao, ColMotivo,
         NColunas
     };
+
+    // Up to this many invoices the list opens with every invoice's receivables shown.
+    static constexpr std::size_t MaximoAbertas = 1000;
 
     TfrmPreviaGravacao(generation::PreviaGravacao previa, CabecalhoPrevia cabecalho, QWidget* parent = nullptr);
 

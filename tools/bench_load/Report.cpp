@@ -97,6 +97,9 @@ void PrintTable(const Results& r) {
                     " in the billing window %.2f s (cpu %.2f): %.3f x\n",
                     w.n, w.items, w.rounds, w.windowless.wall, w.windowless.cpu, w.window.wall, w.window.cpu,
                     Ratio(w.window.wall, w.windowless.wall));
+        std::printf("preview of the save, same run: computed alone %.2f s (cpu %.2f), opened in its window from"
+                    " \"Prévia\" %.2f s (cpu %.2f)\n",
+                    w.previewWindowless.wall, w.previewWindowless.cpu, w.previewWindow.wall, w.previewWindow.cpu);
     }
 }
 
@@ -168,6 +171,13 @@ bool PrintTargets(const Results& r) {
         all = all && met;
         std::printf("  window run at N = %d: %.3f x the load without a window, at most %.2f: %s\n", r.window->n, ratio,
                     WindowTarget, Verdict(met));
+        if (const PhaseFigures* save = Find(r, "embedded", "save", r.window->n)) {
+            const double previa = Ratio(r.window->previewWindow.wall, save->time.wall);
+            const bool metPrevia = previa <= PreviewTarget;
+            all = all && metPrevia;
+            std::printf("  preview   opened in its window / save time at N = %d, embedded: %.2f, at most %.2f: %s\n",
+                        r.window->n, previa, PreviewTarget, Verdict(metPrevia));
+        }
     }
     for (const auto& f : r.phases)
         if (f.hasFloor && !f.sameState) {

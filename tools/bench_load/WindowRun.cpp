@@ -4,6 +4,7 @@
 #include "BenchDatabase.h"
 
 #include "billing/TfrmProcessaNF.h"
+#include "generation/PreviaGravacao.h"
 #include "platform/core/DateTime.h"
 #include "shell/TForm1.h"
 
@@ -18,30 +19,45 @@ namespace {
 
 Span Best(const Span& a, const Span& b) { return a.wall == 0 || b.wall < a.wall ? b : a; }
 
-// The load as the window's button runs it: no document number, no first date, today as the last.
-Span LoadWithoutWindow(const WorkCopy& copy, int& items) {
+struct Tempos {
+    Span load;
+    Span preview;
+};
+
+// The load as the window's button runs it: no document number, no first date, today as the last;
+// then the preview of the save.
+Tempos LoadWithoutWindow(const WorkCopy& copy, int& items) {
     BenchDataModule module(copy.location());
-    const Instant start = Now();
+    Tempos t;
+    Instant start = Now();
     module.dm().AbrirNotasPendentes("", 0, fat::Today());
-    const Span t = Since(start);
+    t.load = Since(start);
     items = module.dm().cdsGera.recordCount();
+    start = Now();
+    module.dm().PreverGravacao();
+    t.preview = Since(start);
     return t;
 }
 
 // The main window with the billing window in its MDI area, then a click on "Abrir Notas
-// Pendentes"; the time runs until the window has shown the result.
-Span LoadWithWindow(const WorkCopy& copy, int& items) {
+// Pendentes" and one on "Prévia"; each time runs until the window has shown the result.
+Tempos LoadWithWindow(const WorkCopy& copy, int& items) {
     BenchDataModule module(copy.location());
     fat::TForm1 main;
     main.resize(1280, 900);
     main.show();
     fat::TfrmProcessaNF* window = fat::TfrmProcessaNF::Abrir(module.dm(), *main.mdiArea());
     QCoreApplication::processEvents();
-    const Instant start = Now();
+    Tempos t;
+    Instant start = Now();
     window->btProcClick();
     QCoreApplication::processEvents();
-    const Span t = Since(start);
+    t.load = Since(start);
     items = module.dm().cdsGera.recordCount();
+    start = Now();
+    window->btPreviaClick();
+    QCoreApplication::processEvents();
+    t.preview = Since(start);
     window->SoltarDados(); // the data module goes before the window
     return t;
 }
@@ -57,7 +73,7 @@ WindowFigures RunWindowComparison(int n, int rounds) {
     const WorkCopy second(generated, Location::Embedded, "window-b");
     for (int r = 0; r < rounds; ++r) {
         int plain = 0, shown = 0;
-        Span without, with;
+        Tempos without, with;
         // The loads change nothing, so each copy serves every round; which one runs first alternates.
         if (r % 2 == 0) {
             without = LoadWithoutWindow(first, plain);
@@ -66,11 +82,14 @@ WindowFigures RunWindowComparison(int n, int rounds) {
             with = LoadWithWindow(first, shown);
             without = LoadWithoutWindow(second, plain);
         }
-        f.windowless = Best(f.windowless, without);
-        f.window = Best(f.window, with);
+        f.windowless = Best(f.windowless, without.load);
+        f.window = Best(f.window, with.load);
+        f.previewWindowless = Best(f.previewWindowless, without.preview);
+        f.previewWindow = Best(f.previewWindow, with.preview);
         if (plain != shown) std::fprintf(stderr, "  the two loads listed %d and %d invoices\n", plain, shown);
         f.items = shown;
-        std::fprintf(stderr, "  round %d: without the window %.2f s, with it %.2f s\n", r + 1, without.wall, with.wall);
+        std::fprintf(stderr, "  round %d: without the window %.2f s, with it %.2f s; preview %.2f s, in its window %.2f s\n",
+                     r + 1, without.load.wall, with.load.wall, without.preview.wall, with.preview.wall);
     }
     return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The billing window loading every pending invoice under the running Qt platform (offscreen),
-// timed against the same load without a window: the cost of the progress display.
+// timed against the same load without a window: the cost of the progress display. Then the
+// preview of the save, opened in its window from "Prévia", against the preview computed alone.
 #include "Clock.h"
 
 namespace bench {
@@ -11,6 +12,8 @@ struct WindowFigures {
     int rounds = 0;
     Span windowless; // the best round of each
     Span window;
+    Span previewWindowless;
+    Span previewWindow;
 };
 
 // Needs a QApplication. Each round loads once without and once with the window, on two copies

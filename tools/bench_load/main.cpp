@@ -1,10 +1,10 @@
 // Performance of the billing at the scale of a busy company's month: the load of the pending
 // invoices, the preview of their save, their save and the reprocessing of invoice copies, on
 // synthetic ERP databases of N pending invoices (made once with the demo data generator and kept
-// in /tmp/fat-bench), at the
-// embedded engine and at a Firebird server on 127.0.0.1. Each phase is measured beside its floor:
-// the statements it executed, recorded with their values and replayed through the Firebird layer
-// alone. A window run compares the billing window's load with the same load without a window.
+// in /tmp/fat-bench), at the embedded engine and at a Firebird server on 127.0.0.1. Each phase is
+// measured beside its floor: the statements it executed, recorded with their values and replayed
+// through the Firebird layer alone. A window run compares the billing window's load with the same
+// load without a window, and the preview opened from "Prévia" with the preview computed alone.
 //
 //   bench_load [--locations embedded,server] [--phases load,preview,save,reprocess] [--window N]
 //              [--rounds R] [--rtt MS[,MS...]] [--generate] [N ...]
@@ -83,8 +83,9 @@ int ChildWindow(int argc, char* argv[], int n, int rounds) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const WindowFigures w = RunWindowComparison(n, rounds);
-    std::printf("WINDOW %d %d %d %.6f %.6f %.6f %.6f\n", w.n, w.items, w.rounds, w.windowless.wall, w.windowless.cpu,
-                w.window.wall, w.window.cpu);
+    std::printf("WINDOW %d %d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", w.n, w.items, w.rounds, w.windowless.wall,
+                w.windowless.cpu, w.window.wall, w.window.cpu, w.previewWindowless.wall, w.previewWindowless.cpu,
+                w.previewWindow.wall, w.previewWindow.cpu);
     return 0;
 }
 
@@ -135,7 +136,8 @@ void Collect(const std::string& output, Results& results) {
             results.phases.push_back(f);
         } else if (kind == "WINDOW") {
             WindowFigures w;
-            in >> w.n >> w.items >> w.rounds >> w.windowless.wall >> w.windowless.cpu >> w.window.wall >> w.window.cpu;
+            in >> w.n >> w.items >> w.rounds >> w.windowless.wall >> w.windowless.cpu >> w.window.wall >> w.window.cpu >>
+                w.previewWindowless.wall >> w.previewWindowless.cpu >> w.previewWindow.wall >> w.previewWindow.cpu;
             results.window = w;
         }
     }
