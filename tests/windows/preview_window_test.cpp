@@ -353,22 +353,21 @@ TEST_F(PreviewWindow, PrintingToAFolderThatDoesNotExistShowsTheError) {
     EXPECT_NE(mensagens.boxes[0].text.find("existe.pdf"), std::string::npos) << mensagens.boxes[0].text;
 }
 
-// A busy month's list opens with its invoices closed (their receivables under them, shown on
-// demand); a list up to the limit opens with every invoice open.
+// A busy month's list opens with its invoices closed, their receivables under them, shown on
+// demand (a list up to the limit opens with every invoice open, as the first test shows).
 TEST_F(PreviewWindow, ALongListOpensWithItsInvoicesClosed) {
-    for (const std::size_t n : {W::MaximoAbertas, W::MaximoAbertas + 1}) {
-        generation::PreviaGravacao previa;
-        for (std::size_t i = 0; i < n; ++i) {
-            generation::NotaPrevista nota = PreviaExemplo().Notas.front();
-            nota.Docto = std::to_string(100000 + i);
-            previa.Notas.push_back(nota);
-        }
-        QTreeWidget& t = *abrir(std::move(previa)).tvNotas;
-        ASSERT_EQ(static_cast<std::size_t>(t.topLevelItemCount()), n);
-        for (const int i : {0, static_cast<int>(n) - 1}) {
-            EXPECT_EQ(t.topLevelItem(i)->childCount(), 3) << n;
-            EXPECT_EQ(t.topLevelItem(i)->isExpanded(), n <= W::MaximoAbertas) << n;
-        }
+    const std::size_t n = W::MaximoAbertas + 1;
+    generation::PreviaGravacao previa;
+    for (std::size_t i = 0; i < n; ++i) {
+        generation::NotaPrevista nota = PreviaExemplo().Notas.front();
+        nota.Docto = std::to_string(100000 + i);
+        previa.Notas.push_back(nota);
+    }
+    QTreeWidget& t = *abrir(std::move(previa)).tvNotas;
+    ASSERT_EQ(static_cast<std::size_t>(t.topLevelItemCount()), n);
+    for (const int i : {0, static_cast<int>(n) - 1}) {
+        EXPECT_EQ(t.topLevelItem(i)->childCount(), 3);
+        EXPECT_FALSE(t.topLevelItem(i)->isExpanded());
     }
 }
 
