@@ -1,6 +1,7 @@
 #include "generation/PreviaCsv.h"
 
 #include "generation/TextoDecisao.h"
+#include "generation/TextosPrevia.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/core/Win1252.h"
@@ -27,7 +28,6 @@ std::string Campo(const std::string& utf8) {
 
 std::string Texto(const std::string& win1252) { return Campo(Win1252ToUtf8(win1252)); }
 std::string Dinheiro(Amount valor) { return FormatFloat("0.00", valor.toDouble()); }
-std::string Data(TDateTime data) { return data > 0 ? FormatDateTime("dd/mm/yyyy", data) : std::string(); }
 
 void Linha(std::string& saida, std::initializer_list<std::string> campos) {
     bool primeiro = true;
@@ -48,7 +48,7 @@ std::string PreviaCsv(const PreviaGravacao& previa) {
                   "Parcela", "Vencimento", "Valor", "Base da comissão", "Comissão", "Situação"});
     for (const NotaPrevista& nota : previa.Notas) {
         const std::string filial = std::to_string(nota.Filial), docto = Texto(nota.Docto), serie = Texto(nota.Serie),
-                          emissao = Data(nota.Emissao), decisao = Texto(TextoDecisao(nota.Decisao)),
+                          emissao = TextoData(nota.Emissao), decisao = Texto(TextoDecisao(nota.Decisao)),
                           motivo = Texto(nota.Motivo),
                           filialCopia = nota.TemCopia ? std::to_string(nota.FilialCopia) : std::string(),
                           valorCopia = nota.TemCopia ? Dinheiro(nota.ValorCopia) : std::string();
@@ -58,7 +58,7 @@ std::string PreviaCsv(const PreviaGravacao& previa) {
         }
         for (const DuplicataPrevista& d : nota.Duplicatas)
             Linha(saida, {filial, docto, serie, emissao, decisao, motivo, filialCopia, valorCopia, Texto(d.Ordem),
-                          Data(d.Vencimento), Dinheiro(d.Valor), Dinheiro(d.BaseComissao), Dinheiro(d.Comissao),
+                          TextoData(d.Vencimento), Dinheiro(d.Valor), Dinheiro(d.BaseComissao), Dinheiro(d.Comissao),
                           Texto(d.Situacao)});
     }
     return saida;

@@ -12,6 +12,21 @@ std::string TextoData(TDateTime data) { return data > 0 ? FormatDateTime("dd/mm/
 
 std::string TextoMes(const ValorMes& mes) { return FormatFloat("00", mes.Mes) + "/" + std::to_string(mes.Ano); }
 
+std::vector<std::string> CelulasNota(const NotaPrevista& nota) {
+    return {nota.Docto,
+            nota.Serie,
+            std::to_string(nota.Filial),
+            TextoData(nota.Emissao),
+            TextoDecisao(nota.Decisao),
+            nota.TemCopia ? std::to_string(nota.FilialCopia) : std::string(),
+            nota.TemCopia ? TextoDinheiro(nota.ValorCopia) : std::string()};
+}
+
+std::vector<std::string> CelulasDuplicata(const DuplicataPrevista& d) {
+    return {d.Ordem, TextoData(d.Vencimento), TextoDinheiro(d.Valor), TextoDinheiro(d.BaseComissao),
+            TextoDinheiro(d.Comissao), d.Situacao};
+}
+
 std::string TextoPeriodo(const std::string& documento, TDateTime inicial, TDateTime final) {
     std::string datas = "todas as datas";
     if (inicial > 0 && final > 0) datas = "de " + TextoData(inicial) + " a " + TextoData(final);

@@ -1,7 +1,6 @@
 #include "generation/TfrmPreviaGravacao.h"
 
 #include "generation/PreviaCsv.h"
-#include "generation/TextoDecisao.h"
 #include "generation/TextosPrevia.h"
 #include "generation/TfrmPreviaGravacaoGrafico.h"
 #include "generation/TotaisPrevia.h"
@@ -27,7 +26,9 @@
 #include <QtCharts/QChartView>
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace fat {
 namespace {
@@ -55,6 +56,12 @@ constexpr std::array<TituloColuna, TfrmPreviaGravacao::NColunas> Colunas = {{
 constexpr const char* NomesTotais[] = {"lbQtGerada",      "lbQtSoCarimbo", "lbQtBaixada",   "lbQtJaGerada",
                                        "lbQtNaoElegivel", "lbQtRecusada",  "lbQtSemDuplicatas", "lbQtNotas",
                                        "lbQtDuplicatas",  "lbVrDuplicatas", "lbQtCopias",   "lbVrCopias"};
+
+// The texts into the row's columns from the first one given on.
+void PreencherCelulas(QTreeWidgetItem& item, int primeira, const std::vector<std::string>& celulas) {
+    for (std::size_t i = 0; i < celulas.size(); ++i)
+        item.setText(primeira + static_cast<int>(i), ui::ToQString(celulas[i]));
+}
 
 // The name chosen, with the extension added when it has none.
 QString ComExtensao(QString arquivo, const QString& extensao) {
@@ -150,15 +157,7 @@ void TfrmPreviaGravacao::preencherLista() {
     notas.reserve(static_cast<qsizetype>(previa_.Notas.size()));
     for (const generation::NotaPrevista& nota : previa_.Notas) {
         auto* item = new QTreeWidgetItem;
-        item->setText(ColNota, ui::ToQString(nota.Docto));
-        item->setText(ColSerie, ui::ToQString(nota.Serie));
-        item->setText(ColFilial, QString::number(nota.Filial));
-        item->setText(ColEmissao, ui::ToQString(generation::TextoData(nota.Emissao)));
-        item->setText(ColDecisao, ui::ToQString(generation::TextoDecisao(nota.Decisao)));
-        if (nota.TemCopia) {
-            item->setText(ColFilialCopia, QString::number(nota.FilialCopia));
-            item->setText(ColValorCopia, ui::ToQString(generation::TextoDinheiro(nota.ValorCopia)));
-        }
+        PreencherCelulas(*item, ColNota, generation::CelulasNota(nota));
         const QString motivo = ui::ToQString(nota.Motivo);
         item->setText(ColMotivo, motivo.simplified());
         if (!motivo.isEmpty()) item->setToolTip(ColDecisao, motivo);
@@ -168,12 +167,7 @@ void TfrmPreviaGravacao::preencherLista() {
         alinhar(*item);
         for (const generation::DuplicataPrevista& d : nota.Duplicatas) {
             auto* parcela = new QTreeWidgetItem(item);
-            parcela->setText(ColParcela, ui::ToQString(d.Ordem));
-            parcela->setText(ColVencimento, ui::ToQString(generation::TextoData(d.Vencimento)));
-            parcela->setText(ColValor, ui::ToQString(generation::TextoDinheiro(d.Valor)));
-            parcela->setText(ColBaseComissao, ui::ToQString(generation::TextoDinheiro(d.BaseComissao)));
-            parcela->setText(ColComissao, ui::ToQString(generation::TextoDinheiro(d.Comissao)));
-            parcela->setText(ColSituacao, ui::ToQString(d.Situacao));
+            PreencherCelulas(*parcela, ColParcela, generation::CelulasDuplicata(d));
             for (int i = ColParcela; i <= ColSituacao; ++i) parcela->setForeground(i, ui::Blue);
             alinhar(*parcela);
         }

@@ -1,6 +1,5 @@
 #include "generation/TfrmPreviaGravacaoPdf.h"
 
-#include "generation/TextoDecisao.h"
 #include "generation/TextosPrevia.h"
 #include "generation/TfrmPreviaGravacaoGrafico.h"
 #include "platform/core/Errors.h"
@@ -55,23 +54,14 @@ std::vector<Linha> Linhas(const generation::PreviaGravacao& previa) {
         Linha l;
         l.nota = true;
         l.recusada = nota.Decisao == DecisaoNota::Recusada;
-        l.celulas = {ui::ToQString(nota.Docto),
-                     ui::ToQString(nota.Serie),
-                     QString::number(nota.Filial),
-                     ui::ToQString(generation::TextoData(nota.Emissao)),
-                     ui::ToQString(generation::TextoDecisao(nota.Decisao)),
-                     nota.TemCopia ? QString::number(nota.FilialCopia) : QString(),
-                     nota.TemCopia ? ui::ToQString(generation::TextoDinheiro(nota.ValorCopia)) : QString()};
+        for (const std::string& celula : generation::CelulasNota(nota)) l.celulas << ui::ToQString(celula);
         while (l.celulas.size() < NColunas) l.celulas << QString();
         l.motivo = ui::ToQString(nota.Motivo).simplified();
         linhas.push_back(std::move(l));
         for (const DuplicataPrevista& d : nota.Duplicatas) {
             Linha p;
             for (int i = 0; i < PrimeiraColunaDuplicata; ++i) p.celulas << QString();
-            p.celulas << ui::ToQString(d.Ordem) << ui::ToQString(generation::TextoData(d.Vencimento))
-                      << ui::ToQString(generation::TextoDinheiro(d.Valor))
-                      << ui::ToQString(generation::TextoDinheiro(d.BaseComissao))
-                      << ui::ToQString(generation::TextoDinheiro(d.Comissao)) << ui::ToQString(d.Situacao);
+            for (const std::string& celula : generation::CelulasDuplicata(d)) p.celulas << ui::ToQString(celula);
             linhas.push_back(std::move(p));
         }
     }

@@ -98,13 +98,6 @@ std::string Decisoes(const generation::PreviaGravacao& previa) {
     return r;
 }
 
-std::int64_t IdConexao(sql::Connection& c) {
-    sql::Query q(c);
-    q.setSql("select current_connection from rdb$database");
-    q.open();
-    return q.field(0).asInteger();
-}
-
 struct Cenario {
     const char* descricao;
     const char* tpfatur;
@@ -262,7 +255,7 @@ TEST(Previa, HoldsNoLockOnceItHasReturned) {
     {
         sql::Query q(*outro);
         q.setSql("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = " +
-                 std::to_string(IdConexao(f.dm.sqlCon)) + " and MON$STATE = 1 and MON$READ_ONLY = 0");
+                 std::to_string(TestDatabase::attachmentId(f.dm.sqlCon)) + " and MON$STATE = 1 and MON$READ_ONLY = 0");
         q.open();
         ASSERT_EQ(q.field(0).asInteger(), 0);
     }

@@ -15,20 +15,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int64_t AttachmentId(sql::Connection& c) {
-    sql::Query q(c);
-    q.setSql("select current_connection from rdb$database");
-    q.open();
-    return q.field(0).asInteger();
-}
-
 // Another user's attachment that wrote invoice 000002's copy and stamped the invoice (another
 // workstation saving it) and has not committed yet. Once the save waits on that row, a thread of its own keeps it waiting
 // a little longer and then commits or rolls back.
 class OutroUsuario {
 public:
     OutroUsuario(const TestDatabase& db, sql::Connection& daGravacao, bool confirmar)
-        : conexao_(db.newConnection()), monitor_(db.newConnection()), gravacao_(AttachmentId(daGravacao)),
+        : conexao_(db.newConnection()), monitor_(db.newConnection()), gravacao_(TestDatabase::attachmentId(daGravacao)),
           confirmar_(confirmar) {
         conexao_->startTransaction();
         conexao_->executeImmediate("insert into NOTASAI (FILIAL_NS, DOCTO_NS, SERIE_NS, TPNOTA_NS, VALOR_NS)"

@@ -38,4 +38,11 @@ std::string TestDatabase::scalar(const std::string& sqlText) {
     return q.eof() ? std::string() : q.field(0).asString();
 }
 
+std::int64_t TestDatabase::attachmentId(sql::Connection& connection) {
+    sql::Query q(connection);
+    q.setSql("select current_connection from rdb$database");
+    q.open();
+    return q.field(0).asInteger();
+}
+
 } // namespace fat::test

@@ -2,6 +2,7 @@
 #include "platform/sql/Connection.h"
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
 
     // Parameter lines for a connection to `location`.
     static void configure(sql::Connection& connection, const std::string& location);
+    // The attachment's number as the monitoring tables know it (CURRENT_CONNECTION).
+    static std::int64_t attachmentId(sql::Connection& connection);
 
 private:
     TempDir dir_;
